@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zentavo {
+
+// The MD5 digest (RFC 1321) of a message, as 32 lower-case hex digits.
+// Each char of sMessage is one byte of the message, a code from 0 to 255.
+[[nodiscard]] std::string DigestText(std::string_view sMessage);
+
+}  // namespace zentavo

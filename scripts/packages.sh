@@ -1,0 +1,39 @@
+# Sourced by run.sh and test.sh: the Debian packages each needs, and the step that installs them.
+
+# What building and running the program needs.
+RUN_PACKAGES=(
+    g++ cmake ninja-build pkg-config
+    qt6-base-dev libgl-dev
+    fonts-noto-cjk
+)
+
+# What the tests, the benchmarks and the packaging checks need on top.
+TEST_PACKAGES=(
+    libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+    python3
+    xvfb xauth xdotool xclip x11-apps x11-utils imagemagick
+    desktop-file-utils appstream
+    dpkg-dev file
+    binutils-mingw-w64-i686
+)
+
+# Installs those of the given packages that are not installed yet; apt-get runs
+# through sudo unless we are root already.
+install_missing() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+            || missing+=("$package")
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    local as_root=()
+    if [ "$(id -u)" -ne 0 ]; then
+        as_root=(sudo)
+    fi
+    echo "Installing: ${missing[*]}"
+    "${as_root[@]}" apt-get update
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y --no-install-recommends "${missing[@]}"
+}
