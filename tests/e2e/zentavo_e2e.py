@@ -1,0 +1,691 @@
+#!/usr/bin/env python3
+"""Drives the real zentavo program on a private Xvfb display, as a person would.
+
+Every case gets its own X server and its own program.  Input goes in only
+through the X server (xdotool for keys and pointer, xclip for the clipboard),
+and results come out the same way: the digest is copied out of Text2 with the
+keyboard and read from the clipboard, and the look is read from screenshots.
+Each digest is checked against hashlib's MD5 of the bytes the text must give:
+GB18030, with every line break as CR LF.
+"""
+
+import argparse
+import hashlib
+import json
+import os
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+import zlib
+
+SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 800
+
+# Captions as the window must show them; the layout table is checked against these.
+CAPTIONS = {
+    "Command1": "转换",
+    "Command2": "清空",
+    "Command3": "退出",
+    "Frame1": "输入框",
+    "Frame2": "MD5加密后",
+}
+CLIENT_SIZE = (457, 305)
+BANNER_SIZE = (456, 76)
+WHITE = (0xFF, 0xFF, 0xFF)
+BUTTON_FACE = (0xE0, 0xE0, 0xE0)
+
+
+class CaseFailure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise CaseFailure(message)
+
+
+def expected_digest(text):
+    """MD5 of the bytes the window must digest for a text typed or pasted as `text`."""
+    crlf = text.replace("\r\n", "\n").replace("\r", "\n").replace("\n", "\r\n")
+    return hashlib.md5(crlf.encode("gb18030")).hexdigest()
+
+
+# ---------------------------------------------------------------- layout
+
+
+class Layout:
+    """The window's layout table in pixels, with each control placed in the client area."""
+
+    def __init__(self, table):
+        self.title = table["title"]
+        self.client_size = (table["clientWidth"], table["clientHeight"])
+        self.controls = {c["name"]: c for c in table["controls"]}
+        self.rects = {}
+        for name, control in self.controls.items():
+            left, top = control["left"], control["top"]
+            if control["parent"]:
+                # A frame's children are placed from the frame's own corner.
+                parent = self.controls[control["parent"]]
+                left += parent["left"]
+                top += parent["top"]
+            self.rects[name] = (left, top, control["width"], control["height"])
+
+    @classmethod
+    def from_tool(cls, tool):
+        out = subprocess.run([tool], check=True, capture_output=True, timeout=30).stdout
+        return cls(json.loads(out.decode("utf-8")))
+
+    def centre(self, name):
+        left, top, width, height = self.rects[name]
+        return left + width // 2, top + height // 2
+
+    def names(self, kind):
+        return [n for n, c in self.controls.items() if c["kind"] == kind]
+
+
+# ---------------------------------------------------------------- images
+
+
+class Image:
+    """An RGB image, rows top to bottom, three bytes a pixel."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    @classmethod
+    def from_ppm(cls, blob):
+        # P6: magic, width, height, maxval (each a whitespace-separated token,
+        # '#' starting a comment), one whitespace byte, then the pixels.
+        tokens, pos = [], 0
+        while len(tokens) < 4:
+            while blob[pos:pos + 1].isspace():
+                pos += 1
+            if blob[pos:pos + 1] == b"#":
+                pos = blob.index(b"\n", pos) + 1
+                continue
+            end = pos
+            while not blob[end:end + 1].isspace():
+                end += 1
+            tokens.append(blob[pos:end])
+            pos = end
+        check(tokens[0] == b"P6" and tokens[3] == b"255", "unexpected PPM header %r" % tokens)
+        width, height = int(tokens[1]), int(tokens[2])
+        data = blob[pos + 1:pos + 1 + width * height * 3]
+        check(len(data) == width * height * 3, "short PPM data")
+        return cls(width, height, data)
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def crop(self, left, top, width, height):
+        rows = []
+        for y in range(top, top + height):
+            start = (y * self.width + left) * 3
+            rows.append(self.data[start:start + width * 3])
+        return Image(width, height, b"".join(rows))
+
+    def pixels(self, rect):
+        left, top, width, height = rect
+        for y in range(top, top + height):
+            for x in range(left, left + width):
+                yield x, y, self.pixel(x, y)
+
+    def write_png(self, path):
+        raw = b"".join(b"\0" + self.data[y * self.width * 3:(y + 1) * self.width * 3]
+                       for y in range(self.height))
+
+        def chunk(kind, body):
+            return (struct.pack(">I", len(body)) + kind + body
+                    + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n")
+            f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)))
+            f.write(chunk(b"IDAT", zlib.compress(raw, 6)))
+            f.write(chunk(b"IEND", b""))
+
+
+def luma(rgb):
+    r, g, b = rgb
+    return (299 * r + 587 * g + 114 * b) // 1000
+
+
+# ---------------------------------------------------------------- session
+
+
+class Session:
+    """One Xvfb, one zentavo on it, and the helpers that drive them.  Use as a
+    context manager: leaving it ends every process it started, by process group."""
+
+    def __init__(self, args, layout, workdir):
+        self.args, self.layout, self.workdir = args, layout, workdir
+        self.xvfb = None
+        self.program = None
+        self.helpers = []       # xclip processes serving our clipboard texts
+        self.logs = []
+        self.window = None
+        self.origin = None      # client area's top-left corner on the screen
+        self.sentinels = 0
+        self.shots = 0
+        self.env = None
+
+    # -- start and stop
+
+    def __enter__(self):
+        try:
+            self.start_xvfb()
+            self.start_program()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+    def log(self, name):
+        f = open(os.path.join(self.workdir, name), "wb")
+        self.logs.append(f)
+        return f
+
+    def start_xvfb(self):
+        read_fd, write_fd = os.pipe()
+        try:
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                 "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-dpi", "96", "-nolisten", "tcp"],
+                pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=self.log("xvfb.log"),
+                stderr=subprocess.STDOUT, start_new_session=True)
+            os.close(write_fd)
+            write_fd = -1
+            # Xvfb writes the display number it took once it accepts clients.
+            number = b""
+            deadline = time.monotonic() + 15
+            while not number.endswith(b"\n"):
+                remaining = deadline - time.monotonic()
+                check(remaining > 0, "Xvfb did not report a display in time")
+                ready, _, _ = select.select([read_fd], [], [], remaining)
+                if ready:
+                    chunk = os.read(read_fd, 64)
+                    check(chunk, "Xvfb ended before reporting a display")
+                    number += chunk
+        finally:
+            if write_fd >= 0:
+                os.close(write_fd)
+            os.close(read_fd)
+        display = ":" + number.decode().strip()
+        runtime = tempfile.mkdtemp(prefix="runtime-", dir=self.workdir)
+        os.chmod(runtime, 0o700)
+        # A clean environment: nothing from the caller's desktop may change scaling,
+        # platform or input method.
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": os.environ.get("HOME", "/root"),
+            "LANG": "C.UTF-8",
+            "DISPLAY": display,
+            "XDG_RUNTIME_DIR": runtime,
+            "QT_QPA_PLATFORM": "xcb",
+        }
+
+    def start_program(self):
+        self.program = subprocess.Popen(
+            [self.args.program], env=self.env, stdin=subprocess.DEVNULL,
+            stdout=self.log("zentavo.log"), stderr=subprocess.STDOUT, start_new_session=True)
+        ids = self.x(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                      "^%s$" % self.layout.title], timeout=20).split()
+        check(len(ids) == 1, "expected one visible window named %s, found %r"
+              % (self.layout.title, ids))
+        self.window = ids[0]
+        info = self.x(["xwininfo", "-id", self.window])
+        fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+        x, y = int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
+        size = (int(fields["Width"]), int(fields["Height"]))
+        check(size == self.layout.client_size,
+              "client area is %dx%d, the layout table says %dx%d" % (size + self.layout.client_size))
+        self.origin = (x, y)
+        # Keys go to the window under the pointer or the one with the X focus; a
+        # window manager would give the new window the focus, so do as one does.
+        self.x(["xdotool", "mousemove", "--sync", str(x + 2), str(y + 2)])
+        self.x(["xdotool", "windowfocus", "--sync", self.window])
+        self.wait_painted()
+
+    def stop(self):
+        for proc in self.helpers + [self.program, self.xvfb]:
+            if proc is None or proc.poll() is not None:
+                continue
+            for sig, grace in ((signal.SIGTERM, 3), (signal.SIGKILL, 5)):
+                try:
+                    os.killpg(proc.pid, sig)
+                except ProcessLookupError:
+                    pass
+                try:
+                    proc.wait(grace)
+                    break
+                except subprocess.TimeoutExpired:
+                    continue
+        for f in self.logs:
+            f.close()
+        self.logs = []
+
+    # -- running X clients
+
+    def x(self, argv, timeout=10, input=None):
+        result = subprocess.run(argv, env=self.env, input=input, capture_output=True,
+                                timeout=timeout)
+        check(result.returncode == 0, "%s failed (%d): %s"
+              % (" ".join(argv), result.returncode, result.stderr.decode(errors="replace")))
+        return result.stdout.decode("utf-8", errors="replace")
+
+    def alive(self):
+        return self.program.poll() is None
+
+    def require_alive(self):
+        check(self.alive(), "zentavo ended unexpectedly with status %s" % self.program.returncode)
+
+    # -- input
+
+    def click(self, name):
+        self.require_alive()
+        cx, cy = self.layout.centre(name)
+        self.x(["xdotool", "mousemove", "--sync", str(self.origin[0] + cx),
+                str(self.origin[1] + cy), "click", "1"])
+
+    def key(self, *keys):
+        self.require_alive()
+        self.x(["xdotool", "key", "--delay", "30"] + list(keys))
+
+    def type(self, text):
+        self.require_alive()
+        check(text.isascii(), "xdotool types only ASCII reliably; paste other text")
+        self.x(["xdotool", "type", "--delay", "15", "--", text])
+
+    # -- clipboard
+
+    def set_clipboard(self, text):
+        """Owns the clipboard with `text` through an xclip that serves it until
+        someone else takes the clipboard (or the session ends)."""
+        err_path = os.path.join(self.workdir, "xclip-%d.log" % len(self.helpers))
+        with open(err_path, "wb") as err:
+            proc = subprocess.Popen(
+                ["xclip", "-selection", "clipboard", "-quiet", "-i"], env=self.env,
+                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=err,
+                start_new_session=True)
+        self.helpers.append(proc)
+        proc.stdin.write(text.encode("utf-8"))
+        proc.stdin.close()
+        deadline = time.monotonic() + 20
+        while True:
+            with open(err_path, "rb") as f:
+                if b"Waiting for selection requests" in f.read():
+                    return
+            check(proc.poll() is None, "xclip ended before taking the clipboard")
+            check(time.monotonic() < deadline, "xclip did not take the clipboard in time")
+            time.sleep(0.02)
+
+    def get_clipboard(self, timeout=30):
+        result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=self.env,
+                                capture_output=True, timeout=timeout)
+        if result.returncode != 0:
+            return None
+        return result.stdout.decode("utf-8")
+
+    def read_box(self, name, settle=1.0):
+        """The text of a box, copied out with the keyboard.  Copying an empty
+        selection leaves the clipboard alone, so a sentinel goes in first: if it
+        is still there after `settle` seconds, the box is empty."""
+        self.sentinels += 1
+        sentinel = "zentavo-e2e-sentinel-%d" % self.sentinels
+        self.set_clipboard(sentinel)
+        self.click(name)
+        self.key("ctrl+a", "ctrl+c")
+        deadline = time.monotonic() + settle
+        while True:
+            text = self.get_clipboard()
+            if text is not None and text != sentinel:
+                return text
+            if time.monotonic() >= deadline:
+                return ""
+            time.sleep(0.05)
+
+    def wait_box(self, name, expected, timeout):
+        """Reads a box until it holds `expected` or `timeout` seconds have passed;
+        returns the last text read."""
+        deadline = time.monotonic() + timeout
+        while True:
+            text = self.read_box(name)
+            if text == expected or time.monotonic() >= deadline:
+                return text
+            time.sleep(0.2)
+
+    # -- looking
+
+    def grab(self):
+        blob = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
+                              capture_output=True, timeout=20, check=True).stdout
+        screen = Image.from_ppm(blob)
+        return screen.crop(self.origin[0], self.origin[1], *self.layout.client_size)
+
+    def screenshot(self, label):
+        """A picture of the client area, kept as PNG in the case's directory."""
+        image = self.grab()
+        self.shots += 1
+        image.write_png(os.path.join(self.workdir, "%02d-%s.png" % (self.shots, label)))
+        return image
+
+    def wait_painted(self, timeout=10):
+        """Waits until two grabs in a row agree and the client area is not blank."""
+        deadline = time.monotonic() + timeout
+        last = None
+        while time.monotonic() < deadline:
+            image = self.grab()
+            blank = image.data == image.data[:3] * (image.width * image.height)
+            if last is not None and image.data == last.data and not blank:
+                return image
+            last = image
+            time.sleep(0.15)
+        raise CaseFailure("the window did not finish painting in %ds" % timeout)
+
+    def wait_exit(self, timeout):
+        try:
+            return self.program.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+
+# ---------------------------------------------------------------- cases
+
+
+def check_digest(session, text, what):
+    expected = expected_digest(text)
+    got = session.wait_box("Text2", expected, timeout=10)
+    check(got == expected, "%s: Text2 holds %r, MD5 of the GB18030/CR LF bytes is %s"
+          % (what, got, expected))
+
+
+def case_abc(session):
+    # No click before typing: the keys must land in Text1, where focus starts.
+    session.type("abc")
+    session.click("Command1")
+    copied = session.wait_box("Text2", expected_digest("abc"), timeout=10)
+    check(copied == hashlib.md5(b"abc").hexdigest(),
+          "Text2 copied as %r, want the RFC 1321 digest of abc" % copied)
+    check(len(copied) == 32 and "\n" not in copied and "\r" not in copied
+          and "\u2029" not in copied, "digest copied with a line break or wrong length")
+    session.screenshot("abc-digest")
+
+
+def case_chinese_paste(session):
+    # Two- and four-byte GB18030 characters, full-width punctuation and a line break.
+    text = "中文摘要，测试\n第二行：MD5 加密 😀 end"
+    session.set_clipboard(text)
+    session.key("ctrl+v")
+    session.key("Tab", "space")  # Tab from Text1 reaches 转换; Space presses it
+    check_digest(session, text, "pasted Chinese text")
+    session.screenshot("chinese")
+
+
+def case_two_lines(session):
+    session.type("first line")
+    session.key("Return")
+    session.type("second line")
+    session.click("Command1")
+    check_digest(session, "first line\nsecond line", "two typed lines")
+
+
+def case_empty_keeps_digest(session):
+    session.type("abc")
+    session.click("Command1")
+    check_digest(session, "abc", "first conversion")
+    session.click("Text1")
+    session.key("ctrl+a", "BackSpace")
+    check(session.read_box("Text1") == "", "Text1 not empty after select-all and BackSpace")
+    session.click("Command1")
+    check_digest(session, "abc", "converting an empty Text1")
+
+
+def case_text2_read_only(session):
+    session.type("abc")
+    session.click("Command1")
+    check_digest(session, "abc", "before typing into Text2")
+    session.set_clipboard("pasted")
+    session.click("Text2")
+    session.type("xyz")
+    session.key("End", "Return", "BackSpace", "Home", "Delete", "ctrl+v", "shift+Insert")
+    check_digest(session, "abc", "after typing and pasting into Text2")
+    check(session.read_box("Text1") == "abc", "Text1 changed by typing into Text2")
+
+
+def case_clear(session):
+    session.type("abc")
+    session.click("Command1")
+    check_digest(session, "abc", "before 清空")
+    session.click("Command2")
+    check(session.read_box("Text1") == "", "Text1 not empty after 清空")
+    check(session.read_box("Text2") == "", "Text2 not empty after 清空")
+    session.screenshot("cleared")
+
+
+def case_tab_order(session):
+    """Where the focus is after n Tabs from Text1, seen through what Space does:
+    in Text1 it types a space, on 转换 it converts, on 清空 it clears both boxes,
+    on 退出 it ends the program, in Text2 it is refused.  Before each probe Text1
+    holds "abc" and Text2 the digest of "zzz", so every outcome looks different."""
+
+    def prepare():
+        session.click("Text1")
+        session.key("ctrl+a")
+        session.type("zzz")
+        session.click("Command1")
+        check_digest(session, "zzz", "preparing the tab probe")
+        session.click("Text1")
+        session.key("ctrl+a")
+        session.type("abc")
+
+    def probe(tabs):
+        prepare()
+        session.key(*(["Tab"] * tabs + ["space"]))
+
+    def boxes():
+        return session.read_box("Text1"), session.read_box("Text2")
+
+    zzz, abc = expected_digest("zzz"), expected_digest("abc")
+    # Text1 -> 转换 -> 清空 -> 退出 -> Text2 -> Text1; 退出 comes last as it ends the run.
+    probe(0)
+    check(boxes() == ("abc ", zzz), "Space with the focus in Text1 did not type there")
+    probe(1)
+    check(boxes() == ("abc", abc), "1 Tab from Text1 did not reach 转换")
+    probe(2)
+    check(boxes() == ("", ""), "2 Tabs from Text1 did not reach 清空")
+    probe(4)
+    text1, text2 = boxes()
+    check((text1, text2) == ("abc", zzz), "4 Tabs from Text1 did not reach Text2 "
+          "(Text1 %r, Text2 %r)" % (text1, text2))
+    probe(5)
+    text1, text2 = boxes()
+    check(text2 == zzz and "\t" not in text1 and text1.replace(" ", "") == "abc"
+          and text1.count(" ") == 1,
+          "5 Tabs from Text1 did not come back to Text1 (Text1 %r)" % text1)
+    probe(3)
+    status = session.wait_exit(2)
+    check(status == 0, "3 Tabs from Text1 and Space did not end the program through 退出 "
+          "(status %s)" % status)
+
+
+def case_exit(session):
+    session.type("abc")
+    session.click("Command1")
+    check_digest(session, "abc", "before 退出")
+    pressed = time.monotonic()
+    session.click("Command3")
+    status = session.wait_exit(1.0)
+    elapsed = time.monotonic() - pressed
+    check(status is not None, "zentavo still runs 1 s after 退出")
+    check(status == 0, "退出 ended zentavo with status %s" % status)
+    print("  退出 to exit: %.0f ms" % (elapsed * 1000))
+
+
+def case_window_close(session):
+    pressed = time.monotonic()
+    session.x([session.args.close_tool, session.window])
+    status = session.wait_exit(2.0)
+    elapsed = time.monotonic() - pressed
+    check(status is not None, "zentavo still runs 2 s after WM_DELETE_WINDOW")
+    check(status == 0, "closing the window ended zentavo with status %s" % status)
+    print("  WM_DELETE_WINDOW to exit: %.0f ms" % (elapsed * 1000))
+
+
+def big_text(size):
+    """About `size` characters in lines of 80, with some Chinese in every tenth line."""
+    lines, total, i = [], 0, 0
+    while total < size:
+        if i % 10 == 9:
+            line = ("%07d 中文行，" % i) + "摘要" * 30
+        else:
+            line = ("%07d " % i) + "abcdefghijklmnopqrstuvwxyz0123456789" * 2 + "ABCDEFGHI"
+        lines.append(line)
+        total += len(line) + 1
+        i += 1
+    return "\n".join(lines)
+
+
+def case_big_paste(session):
+    text = big_text(4 * 1024 * 1024)
+    session.set_clipboard(text)
+    started = time.monotonic()
+    session.key("ctrl+v")
+    session.click("Command1")
+    expected = expected_digest(text)
+    got = session.wait_box("Text2", expected, timeout=90)
+    elapsed = time.monotonic() - started
+    check(got == expected, "4 MiB paste: Text2 holds %r, want %s" % (got[:64], expected))
+    print("  4 MiB paste + 转换 + copy-out: %.1f s" % elapsed)
+    # The window still answers: 清空 empties both boxes.
+    session.click("Command2")
+    check(session.read_box("Text2") == "", "Text2 not empty after 清空 following the big paste")
+    check(session.read_box("Text1", settle=3.0) == "", "Text1 not empty after 清空")
+
+
+def case_screenshot(session):
+    image = session.screenshot("opened")
+    layout = session.layout
+    if session.args.save_screenshot:
+        image.write_png(session.args.save_screenshot)
+
+    # Nothing but the window's own white where no control is.
+    covered = set()
+    for rect in layout.rects.values():
+        left, top, width, height = rect
+        for y in range(top, top + height):
+            for x in range(left, left + width):
+                covered.add((x, y))
+    stray = [(x, y, rgb) for x, y, rgb in image.pixels((0, 0) + layout.client_size)
+             if (x, y) not in covered and rgb != WHITE]
+    check(not stray, "%d pixels outside every control are not white, first %r"
+          % (len(stray), stray[:5]))
+
+    # The banner fills its rectangle: its pixels reach every edge of 456 x 76 at (0, 0).
+    check(layout.rects["Image1"] == (0, 0) + BANNER_SIZE, "banner rect %r" % (layout.rects["Image1"],))
+    inked = [(x, y) for x, y, rgb in image.pixels((0, 0, BANNER_SIZE[0] + 1, BANNER_SIZE[1] + 4))
+             if rgb != WHITE]
+    xs, ys = [p[0] for p in inked], [p[1] for p in inked]
+    check(inked and (min(xs), min(ys), max(xs), max(ys)) == (0, 0, BANNER_SIZE[0] - 1, BANNER_SIZE[1] - 1),
+          "banner drawn over %r, want (0, 0, 455, 75)" % ((min(xs), min(ys), max(xs), max(ys)),)
+          if inked else "no banner drawn")
+
+    for name in layout.names("button"):
+        left, top, width, height = layout.rects[name]
+        # The margin: a ring 3 to 6 pixels inside the button, clear of border and caption.
+        ring = [rgb for x, y, rgb in image.pixels((left + 3, top + 3, width - 6, height - 6))
+                if x < left + 7 or x >= left + width - 7 or y < top + 6 or y >= top + height - 6]
+        face = sum(1 for rgb in ring if rgb == BUTTON_FACE)
+        check(face >= 0.9 * len(ring), "%s: only %d of %d margin pixels are E0E0E0"
+              % (name, face, len(ring)))
+        # The caption: dark pixels inside the button's middle.
+        ink = sum(1 for _, _, rgb in image.pixels((left + 8, top + 5, width - 16, height - 10))
+                  if luma(rgb) < 128)
+        check(ink >= 30, "%s: no caption drawn (%d dark pixels)" % (name, ink))
+
+    for name in layout.names("frame"):
+        left, top, width, height = layout.rects[name]
+        # The caption sits above the text box, which starts 24 pixels down.
+        ink = sum(1 for _, _, rgb in image.pixels((left + 2, top, width - 4, 22)) if luma(rgb) < 128)
+        check(ink >= 40, "%s: no caption drawn (%d dark pixels)" % (name, ink))
+
+    # Both boxes start empty: nothing dark in their inner parts except a cursor.
+    for name in ("Text1", "Text2"):
+        left, top, width, height = layout.rects[name]
+        ink = sum(1 for _, _, rgb in image.pixels((left + 12, top + 20, width - 40, height - 30))
+                  if luma(rgb) < 128)
+        check(ink == 0, "%s: %d dark pixels in a box that should be empty" % (name, ink))
+
+
+CASES = {
+    "screenshot": case_screenshot,
+    "abc": case_abc,
+    "chinese_paste": case_chinese_paste,
+    "two_lines": case_two_lines,
+    "empty_keeps_digest": case_empty_keeps_digest,
+    "text2_read_only": case_text2_read_only,
+    "clear": case_clear,
+    "tab_order": case_tab_order,
+    "exit": case_exit,
+    "window_close": case_window_close,
+    "big_paste": case_big_paste,
+}
+
+
+def check_layout_captions(layout):
+    for name, caption in CAPTIONS.items():
+        check(layout.controls[name]["caption"] == caption,
+              "layout table gives %s the caption %r, want %r"
+              % (name, layout.controls[name]["caption"], caption))
+
+
+def run_case(name, args, layout):
+    workdir = os.path.join(args.workdir, name)
+    shutil.rmtree(workdir, ignore_errors=True)
+    os.makedirs(workdir)
+    started = time.monotonic()
+    try:
+        with Session(args, layout, workdir) as session:
+            CASES[name](session)
+            if name not in ("exit", "window_close", "tab_order"):
+                session.require_alive()
+                session.screenshot("end")
+    except Exception as error:  # report every kind of failure as this case's
+        print("FAIL %s (%.1f s): %s" % (name, time.monotonic() - started, error))
+        if not isinstance(error, CaseFailure):
+            traceback.print_exc()
+        print("  logs and screenshots in %s" % workdir)
+        return False
+    print("ok   %s (%.1f s)" % (name, time.monotonic() - started))
+    return True
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True, help="the zentavo binary")
+    parser.add_argument("--layout-tool", required=True, help="prints the layout table as JSON")
+    parser.add_argument("--close-tool", required=True, help="sends WM_DELETE_WINDOW to a window")
+    parser.add_argument("--workdir", default=os.getcwd(), help="where logs and screenshots go")
+    parser.add_argument("--save-screenshot", help="also write the opened window's PNG here")
+    parser.add_argument("cases", nargs="*", help="cases to run (default: all): %s" % ", ".join(CASES))
+    args = parser.parse_args()
+    for case in args.cases:
+        if case not in CASES:
+            parser.error("unknown case %s" % case)
+    layout = Layout.from_tool(args.layout_tool)
+    check_layout_captions(layout)
+    results = [run_case(name, args, layout) for name in (args.cases or CASES)]
+    return 0 if all(results) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
