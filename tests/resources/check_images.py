@@ -26,6 +26,9 @@ HICOLOR_SIZES = [16, 24, 32, 48, 64, 256]
 
 PNG_RGBA = 6
 
+# Mean difference per channel (0-255) allowed between a paletted image and the 32-bit one.
+MEAN_ERROR_LIMIT = {4: 8, 8: 2}
+
 
 class IconFile(unittest.TestCase):
     @classmethod
@@ -115,16 +118,26 @@ class IconFile(unittest.TestCase):
                 above, below = size * 36 // 256, size * 220 // 256
                 self.assertGreater(brightness(size // 2, above), brightness(size // 2, below))
 
-    def test_paletted_images_use_several_colours(self):
-        # A blank or two-colour image would pass the structure checks; the gradient cannot.
+    def test_paletted_images_look_like_the_truecolour_ones(self):
+        # The 16- and 256-colour images are the 32-bit image of the same size with
+        # fewer colours: over the drawn pixels they differ only by the palette's error.
+        # Scrambled pixels (swapped nibbles, a blank image) give far larger differences.
+        truecolour = {size: read_dib(e.data)
+                      for (kind, size), e in zip(ICON_IMAGES, self.entries) if kind == 32}
         for (kind, size), entry in zip(ICON_IMAGES, self.entries):
             if kind not in (4, 8):
                 continue
             with self.subTest(bits=kind, size=size):
-                dib = read_dib(entry.data)
-                used = {dib.pixel(x, y) for x in range(size) for y in range(size)
-                        if not dib.transparent(x, y)}
-                self.assertGreaterEqual(len(used), 6)
+                dib, reference = read_dib(entry.data), truecolour[size]
+                errors = []
+                for y in range(size):
+                    for x in range(size):
+                        if dib.transparent(x, y):
+                            continue
+                        b, g, r, _ = reference.pixel(x, y)
+                        pr, pg, pb = dib.palette[dib.pixel(x, y)]
+                        errors.append((abs(pr - r) + abs(pg - g) + abs(pb - b)) / 3)
+                self.assertLess(sum(errors) / len(errors), MEAN_ERROR_LIMIT[kind])
 
 
 class HicolorIcons(unittest.TestCase):
