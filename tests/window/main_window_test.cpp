@@ -1,0 +1,326 @@
+#include "window/layout.h"
+#include "window/main_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace zentavo {
+namespace {
+
+[[nodiscard]] QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// OpenSSL's MD5 of bytes written out in hex, as lower-case hex.
+[[nodiscard]] QString IndependentMd5(const char* hexBytes)
+{
+    const QByteArray bytes = QByteArray::fromHex(hexBytes);
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    EVP_Digest(bytes.constData(), static_cast<std::size_t>(bytes.size()), digest.data(), &length, EVP_md5(),
+               nullptr);
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(digest.data()), static_cast<qsizetype>(length)).toHex());
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<MainWindow>();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    template <typename Widget = QWidget>
+    [[nodiscard]] Widget* control(std::string_view name) const
+    {
+        return window->findChild<Widget*>(FromUtf8(name));
+    }
+
+    [[nodiscard]] QPlainTextEdit* text1() const { return control<QPlainTextEdit>("Text1"); }
+    [[nodiscard]] QPlainTextEdit* text2() const { return control<QPlainTextEdit>("Text2"); }
+    void click(std::string_view button) const
+    {
+        QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
+    }
+
+    std::unique_ptr<MainWindow> window;
+};
+
+[[nodiscard]] QString CaptionOf(const QWidget& widget)
+{
+    if (const auto* button = qobject_cast<const QPushButton*>(&widget))
+        return button->text();
+    if (const auto* frame = qobject_cast<const QGroupBox*>(&widget))
+        return frame->title();
+    if (const auto* label = qobject_cast<const QLabel*>(&widget))
+        return label->text();
+    return qobject_cast<const QPlainTextEdit*>(&widget)->toPlainText();
+}
+
+[[nodiscard]] bool IsOfKind(const QWidget& widget, ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::PushButton:
+        return qobject_cast<const QPushButton*>(&widget) != nullptr;
+    case ControlKind::Frame:
+        return qobject_cast<const QGroupBox*>(&widget) != nullptr;
+    case ControlKind::TextBox:
+        return qobject_cast<const QPlainTextEdit*>(&widget) != nullptr;
+    case ControlKind::Label:
+    case ControlKind::Picture:
+        return qobject_cast<const QLabel*>(&widget) != nullptr;
+    }
+    return false;
+}
+
+TEST_F(MainWindowTest, BuildsEveryControlOfTheTableWhereItSays)
+{
+    EXPECT_EQ(window->windowTitle(), "Zentavo");
+    EXPECT_EQ(window->size(), QSize(457, 305));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+
+    QStringList windowChildren;
+    for (const ControlLayout& layout : kControls) {
+        SCOPED_TRACE(std::string(layout.name));
+        const QWidget* widget = control(layout.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(IsOfKind(*widget, layout.kind));
+        EXPECT_EQ(widget->parentWidget()->objectName(),
+                  layout.parent.empty() ? window->objectName() : FromUtf8(layout.parent));
+        EXPECT_EQ(widget->geometry(),
+                  QRect(TwipsToPixels(layout.left), TwipsToPixels(layout.top), TwipsToPixels(layout.width),
+                        TwipsToPixels(layout.height)));
+        if (layout.kind != ControlKind::Picture) {
+            EXPECT_EQ(CaptionOf(*widget), FromUtf8(layout.caption));
+        }
+        EXPECT_TRUE(widget->isVisible());
+        if (layout.parent.empty())
+            windowChildren.append(FromUtf8(layout.name));
+    }
+
+    // The window creates its controls in the order of the table.
+    QStringList created;
+    for (const QObject* child : window->children()) {
+        if (child->isWidgetType())
+            created.append(child->objectName());
+    }
+    EXPECT_EQ(created, windowChildren);
+}
+
+TEST_F(MainWindowTest, TableHoldsTheDesignersPixelsAndCaptions)
+{
+    // The designer's layout at 96 dpi, in pixels, with its captions.
+    struct Expected {
+        const char* name;
+        QRect pixels;
+        const char* caption;
+    };
+    const Expected expected[] = {
+        {"Command3", {384, 272, 65, 25}, "退出"},   {"Command2", {304, 272, 65, 25}, "清空"},
+        {"Frame2", {224, 80, 233, 185}, "MD5加密后"}, {"Text2", {24, 24, 201, 145}, ""},
+        {"Frame1", {0, 80, 217, 185}, "输入框"},    {"Text1", {8, 24, 201, 145}, ""},
+        {"Command1", {224, 272, 65, 25}, "转换"},   {"Label1", {0, 272, 217, 33}, nullptr},
+        {"Image1", {0, 0, 456, 76}, ""},
+    };
+    for (const Expected& row : expected) {
+        SCOPED_TRACE(row.name);
+        const QWidget* widget = control(row.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), row.pixels);
+        if (row.caption != nullptr && *row.caption != '\0') {
+            EXPECT_EQ(CaptionOf(*widget), QString::fromUtf8(row.caption));
+        }
+    }
+    EXPECT_EQ(text1()->accessibleName(), "输入框");
+    EXPECT_EQ(text2()->accessibleName(), "MD5加密后");
+}
+
+TEST_F(MainWindowTest, BannerShowsAtItsNaturalSizeAndScreenDensity)
+{
+    const QPixmap banner = control<QLabel>("Image1")->pixmap();
+    ASSERT_FALSE(banner.isNull());
+    EXPECT_EQ(banner.deviceIndependentSize(), QSizeF(456, 76));
+    // On a denser screen the sharper twin is drawn, not the plain one scaled up.
+    EXPECT_EQ(banner.devicePixelRatio(), window->devicePixelRatio());
+}
+
+TEST_F(MainWindowTest, PaintsWhiteBackgroundsAndGreyButtons)
+{
+    const QImage shot = window->grab().toImage();
+    const auto colourAt = [&](int x, int y) {
+        return shot.pixelColor(QPoint(x, y) * window->devicePixelRatio()).rgb() & 0xFFFFFF;
+    };
+    // Points clear of borders and captions: a button's face beside its caption,
+    // a frame's margin beside its box, the gap between label and buttons.
+    for (const char* button : {"Command1", "Command2", "Command3"}) {
+        SCOPED_TRACE(button);
+        const QRect face = control(button)->geometry();
+        EXPECT_EQ(colourAt(face.left() + 6, face.center().y()), 0xE0E0E0u);
+    }
+    EXPECT_EQ(colourAt(224 + 14, 80 + 100), 0xFFFFFFu) << "Frame2";
+    EXPECT_EQ(colourAt(220, 290), 0xFFFFFFu) << "window";
+    EXPECT_EQ(colourAt(215, 302), 0xFFFFFFu) << "Label1 lets the window show through";
+}
+
+TEST_F(MainWindowTest, FocusStartsInTheInputBoxAndTabFollowsTheTabIndexes)
+{
+    EXPECT_EQ(QApplication::focusWidget(), text1());
+    const char* const order[] = {"Command1", "Command2", "Command3", "Text2", "Text1"};
+    for (const char* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), control(next)) << "expected " << next;
+    }
+    EXPECT_TRUE(text1()->toPlainText().isEmpty()) << "Tab must not insert a tab character";
+}
+
+TEST_F(MainWindowTest, KeyboardAloneConvertsATextOfTwoLines)
+{
+    // Enter breaks the line instead of pressing a default button; Space
+    // presses the focused button.
+    QTest::keyClicks(text1(), "abc");
+    QTest::keyClick(text1(), Qt::Key_Return);
+    QTest::keyClicks(text1(), "d");
+    EXPECT_TRUE(text2()->toPlainText().isEmpty());
+
+    QTest::keyClick(text1(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(text2()->toPlainText(), IndependentMd5("6162630d0a64"));
+}
+
+struct ConvertCase {
+    const char* name;
+    const char* input;     // UTF-8, as pasted into the input box
+    const char* gb18030;   // the bytes digested, in hex
+};
+
+const ConvertCase kConvertCases[] = {
+    {"abc", "abc", "616263"},  // RFC 1321: 900150983cd24fb0d6963f7d28e17f72
+    {"two lines", "ab\ncd", "61620d0a6364"},
+    {"pasted crlf", "ab\r\ncd", "61620d0a6364"},
+    {"only spaces, untrimmed", "  ", "2020"},
+    {"only a line break", "\n", "0d0a"},
+    {"chinese", "中文", "d6d0cec4"},
+    {"chinese and ascii over lines", "MD5加密\n后", "4d4435bcd3c3dc0d0abaf3"},
+    {"no-break space stays itself", "a\u00a0b", "618130843262"},
+};
+
+TEST_F(MainWindowTest, ConvertShowsTheDigestOfTheInputsBytes)
+{
+    EXPECT_EQ(IndependentMd5("616263"), "900150983cd24fb0d6963f7d28e17f72");
+    for (const ConvertCase& row : kConvertCases) {
+        SCOPED_TRACE(row.name);
+        text1()->setPlainText(QString::fromUtf8(row.input));
+        click("Command1");
+        EXPECT_EQ(text2()->toPlainText(), IndependentMd5(row.gb18030));
+    }
+}
+
+TEST_F(MainWindowTest, DigestTextDigestsTheTextAsGiven)
+{
+    EXPECT_EQ(window->DigestText("a\r\nb"), IndependentMd5("610d0a62"));
+    EXPECT_EQ(window->DigestText("a\nb"), IndependentMd5("610a62"));
+    EXPECT_EQ(window->DigestText(""), "d41d8cd98f00b204e9800998ecf8427e");  // RFC 1321
+}
+
+TEST_F(MainWindowTest, ConvertOnEmptyInputKeepsTheEarlierDigest)
+{
+    text1()->setPlainText("abc");
+    click("Command1");
+    const QString earlier = text2()->toPlainText();
+    ASSERT_EQ(earlier, IndependentMd5("616263"));
+
+    text1()->clear();
+    QSignalSpy changes(text2(), &QPlainTextEdit::textChanged);
+    click("Command1");
+    EXPECT_EQ(text2()->toPlainText(), earlier);
+    EXPECT_EQ(changes.count(), 0);
+}
+
+TEST_F(MainWindowTest, ClearEmptiesTheInputThenTheOutput)
+{
+    text1()->setPlainText("abc");
+    click("Command1");
+    QStringList emptied;
+    for (QPlainTextEdit* box : {text1(), text2()}) {
+        QObject::connect(box, &QPlainTextEdit::textChanged, box,
+                         [&emptied, box] { emptied.append(box->objectName()); });
+    }
+    click("Command2");
+    EXPECT_TRUE(text1()->toPlainText().isEmpty());
+    EXPECT_TRUE(text2()->toPlainText().isEmpty());
+    EXPECT_EQ(emptied, QStringList({"Text1", "Text2"}));
+}
+
+TEST_F(MainWindowTest, OutputBoxRefusesTypingAndPastingButSelectsAndCopies)
+{
+    text1()->setPlainText("abc");
+    click("Command1");
+    const QString digest = text2()->toPlainText();
+
+    text2()->setFocus();
+    QApplication::clipboard()->setText("pasted");
+    QTest::keyClicks(text2(), "typed");
+    QTest::keyClick(text2(), Qt::Key_Return);
+    QTest::keyClick(text2(), Qt::Key_Backspace);
+    QTest::keyClick(text2(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text2()->toPlainText(), digest);
+
+    // Keyboard selection of the first word, then all, then copy.
+    QTest::keyClick(text2(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(text2(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(text2()->textCursor().selectedText(), digest.left(1));
+    QTest::keyClick(text2(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(text2(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), digest);
+}
+
+TEST_F(MainWindowTest, LongLinesWrapAndScrollVertically)
+{
+    text1()->setPlainText(QString(5000, QLatin1Char('x')));
+    QApplication::processEvents();
+    EXPECT_EQ(text1()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(text1()->verticalScrollBar()->isVisible());
+    EXPECT_GT(text1()->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(text2()->verticalScrollBar()->isVisible()) << "shown even when empty";
+}
+
+TEST_F(MainWindowTest, ExitEndsTheProcessAtOnceWithStatusZero)
+{
+    text1()->setPlainText("unsaved");
+    EXPECT_EXIT(click("Command3"), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace zentavo
+
+int main(int argc, char* argv[])
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests, as CTest's discovery does at build time, needs no window system.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    // A death test starts a fresh copy of this program, so no Qt thread is forked.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,228 @@
+#include "window/main_window.h"
+
+#include "digest/digest.h"
+#include "window/layout.h"
+#include "window/text_bytes.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPalette>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace zentavo {
+namespace {
+
+constexpr QRgb kWindowColour = 0xFFFFFF;
+
+// A white frame with a thin grey border; its caption sits on the top edge.
+// Some styles paint a frame's inside from a tinted pixmap, so the colour is
+// set the one way every style honours.
+constexpr auto kFrameStyleSheet =
+    "QGroupBox { background-color: #FFFFFF; border: 1px solid #C8C8C8; border-radius: 3px;"
+    " margin-top: 8px; }"
+    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px;"
+    " padding: 0px 2px; }";
+
+// A flat face in the button colour with a raised edge; pressed, the edge sinks.
+// A style sheet is the one way every Qt style paints exactly this colour.
+constexpr auto kButtonStyleSheet =
+    "QPushButton { background-color: #E0E0E0; border: 2px outset #E0E0E0; }"
+    "QPushButton:pressed { border-style: inset; }"
+    "QPushButton:focus { border-color: #A8A8A8; }";
+
+// Qt picks up the banner@2x.jpg twin on screens of twice the density.
+constexpr auto kBannerResource = ":/zentavo/banner.jpg";
+
+[[nodiscard]] QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+[[nodiscard]] QRect PixelGeometry(const ControlLayout& layout)
+{
+    return {TwipsToPixels(layout.left), TwipsToPixels(layout.top), TwipsToPixels(layout.width),
+            TwipsToPixels(layout.height)};
+}
+
+void FillWith(QWidget& widget, QRgb colour)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, QColor(colour));
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+[[nodiscard]] const ControlLayout* FindLayout(std::string_view name)
+{
+    const auto found = std::ranges::find(kControls, name, &ControlLayout::name);
+    return found == kControls.end() ? nullptr : &*found;
+}
+
+[[nodiscard]] QPushButton* CreateButton(const ControlLayout& layout, QWidget* parent)
+{
+    auto* button = new QPushButton(FromUtf8(layout.caption), parent);
+    // Enter belongs to the input box, so no button may claim it.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setStyleSheet(QString::fromLatin1(kButtonStyleSheet));
+    return button;
+}
+
+[[nodiscard]] QGroupBox* CreateFrame(const ControlLayout& layout, QWidget* parent)
+{
+    auto* frame = new QGroupBox(FromUtf8(layout.caption), parent);
+    frame->setStyleSheet(QString::fromLatin1(kFrameStyleSheet));
+    return frame;
+}
+
+[[nodiscard]] QPlainTextEdit* CreateTextBox(const ControlLayout& layout, QWidget* parent)
+{
+    auto* box = new QPlainTextEdit(parent);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setTabChangesFocus(true);
+    // Screen readers announce the box by the caption of its frame.
+    if (const ControlLayout* frame = FindLayout(layout.parent))
+        box->setAccessibleName(FromUtf8(frame->caption));
+    return box;
+}
+
+[[nodiscard]] QLabel* CreateLabel(const ControlLayout& layout, QWidget* parent)
+{
+    auto* label = new QLabel(FromUtf8(layout.caption), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setAutoFillBackground(false);
+    return label;
+}
+
+[[nodiscard]] QLabel* CreatePicture(QWidget* parent)
+{
+    auto* picture = new QLabel(parent);
+    picture->setPixmap(QPixmap(QString::fromLatin1(kBannerResource)));
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return picture;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(FromUtf8(kWindowTitle));
+    setFixedSize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
+    FillWith(*this, kWindowColour);
+
+    createControls();
+    chainTabOrder();
+    connectButtons();
+    m_text1->setFocus();
+}
+
+QString MainWindow::DigestText(const QString& sMessage) const
+{
+    const QByteArray bytes = TextBytes(sMessage);
+    const std::string digest =
+        zentavo::DigestText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return QString::fromLatin1(digest.data(), static_cast<qsizetype>(digest.size()));
+}
+
+void MainWindow::convertClicked()
+{
+    const QString sMessage = textOfBox(*m_text1);
+    if (sMessage.isEmpty())
+        return;
+    m_text2->setPlainText(DigestText(sMessage));
+}
+
+void MainWindow::clearClicked()
+{
+    m_text1->clear();
+    m_text2->clear();
+}
+
+void MainWindow::exitClicked()
+{
+    // Ends the process on the spot: no destructor, exit handler or event of
+    // ours runs after the click.
+    std::_Exit(EXIT_SUCCESS);
+}
+
+void MainWindow::createControls()
+{
+    for (const ControlLayout& layout : kControls) {
+        QWidget* parent = layout.parent.empty() ? this : control(layout.parent);
+        QWidget* widget = createControl(layout, parent);
+        widget->setObjectName(FromUtf8(layout.name));
+        widget->setGeometry(PixelGeometry(layout));
+    }
+    m_text1 = findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+    m_text2 = findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+
+    // The output box takes no typing or pasting, yet its text can still be
+    // selected by mouse or keyboard and copied.
+    m_text2->setReadOnly(true);
+    m_text2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+QWidget* MainWindow::createControl(const ControlLayout& layout, QWidget* parent)
+{
+    switch (layout.kind) {
+    case ControlKind::PushButton:
+        return CreateButton(layout, parent);
+    case ControlKind::Frame:
+        return CreateFrame(layout, parent);
+    case ControlKind::TextBox:
+        return CreateTextBox(layout, parent);
+    case ControlKind::Label:
+        return CreateLabel(layout, parent);
+    case ControlKind::Picture:
+        return CreatePicture(parent);
+    }
+    Q_UNREACHABLE();
+}
+
+void MainWindow::chainTabOrder()
+{
+    // Only controls that take focus join the chain; frames and the label
+    // keep their tab index but are passed over, as the user sees it.
+    std::vector<const ControlLayout*> ordered;
+    for (const ControlLayout& layout : kControls) {
+        if (layout.tabIndex != kNoTabIndex && control(layout.name)->focusPolicy() != Qt::NoFocus)
+            ordered.push_back(&layout);
+    }
+    std::ranges::sort(ordered, {}, &ControlLayout::tabIndex);
+    for (std::size_t i = 1; i < ordered.size(); ++i)
+        QWidget::setTabOrder(control(ordered[i - 1]->name), control(ordered[i]->name));
+}
+
+void MainWindow::connectButtons()
+{
+    const auto button = [this](std::string_view name) {
+        return findChild<QPushButton*>(FromUtf8(name));
+    };
+    connect(button("Command1"), &QPushButton::clicked, this, &MainWindow::convertClicked);
+    connect(button("Command2"), &QPushButton::clicked, this, &MainWindow::clearClicked);
+    connect(button("Command3"), &QPushButton::clicked, this, &MainWindow::exitClicked);
+}
+
+QWidget* MainWindow::control(std::string_view name) const
+{
+    return findChild<QWidget*>(FromUtf8(name));
+}
+
+QString MainWindow::textOfBox(const QPlainTextEdit& box)
+{
+    // The raw text keeps every character as typed; toPlainText() would turn
+    // a no-break space into a plain one and so change the digest.
+    return WithCrLfLineBreaks(box.document()->toRawText());
+}
+
+}  // namespace zentavo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <string_view>
+
+QT_BEGIN_NAMESPACE
+class QPlainTextEdit;
+QT_END_NAMESPACE
+
+namespace zentavo {
+
+struct ControlLayout;
+
+// The program's only window: a banner, the input and output boxes in their
+// frames, the Convert, Clear and Exit buttons and a credit line.
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    // The digest of a text, each character contributing its GB18030 bytes.
+    [[nodiscard]] QString DigestText(const QString& sMessage) const;
+
+private slots:
+    void convertClicked();
+    void clearClicked();
+    void exitClicked();
+
+private:
+    void createControls();
+    QWidget* createControl(const ControlLayout& layout, QWidget* parent);
+    void chainTabOrder();
+    void connectButtons();
+    [[nodiscard]] QWidget* control(std::string_view name) const;
+    [[nodiscard]] static QString textOfBox(const QPlainTextEdit& box);
+
+    QPlainTextEdit* m_text1 = nullptr;
+    QPlainTextEdit* m_text2 = nullptr;
+};
+
+}  // namespace zentavo
