@@ -1,0 +1,48 @@
+#pragma once
+
+// The four auxiliary functions and the four step operations of the MD5 rounds
+// (RFC 1321, section 3.4), on Words, and the hex text of a Word.
+
+#include <string>
+
+#include "digest/word_arithmetic.h"
+
+namespace zentavo {
+
+[[nodiscard, gnu::always_inline]] constexpr Word F(Word x, Word y, Word z) { return (x & y) | (~x & z); }
+[[nodiscard, gnu::always_inline]] constexpr Word G(Word x, Word y, Word z) { return (x & z) | (y & ~z); }
+[[nodiscard, gnu::always_inline]] constexpr Word H(Word x, Word y, Word z) { return x ^ y ^ z; }
+[[nodiscard, gnu::always_inline]] constexpr Word I(Word x, Word y, Word z) { return y ^ (x | ~z); }
+
+// One step: a = b + ((a + f(b, c, d) + x + t) <<< s).
+// The sum x + t and its addition to a do not wait for b, the Word the previous
+// step has just produced, so f(b, c, d) is added last; addition modulo 2^32 is
+// associative and commutative, so the Word is the same.
+[[gnu::always_inline]] constexpr void FF(Word& a, Word b, Word c, Word d, Word x, int s, Word t) {
+    a = AddWords(AddWords(a, AddWords(x, t)), F(b, c, d));
+    a = RotateLeft(a, s);
+    a = AddWords(a, b);
+}
+
+[[gnu::always_inline]] constexpr void GG(Word& a, Word b, Word c, Word d, Word x, int s, Word t) {
+    a = AddWords(AddWords(a, AddWords(x, t)), G(b, c, d));
+    a = RotateLeft(a, s);
+    a = AddWords(a, b);
+}
+
+[[gnu::always_inline]] constexpr void HH(Word& a, Word b, Word c, Word d, Word x, int s, Word t) {
+    a = AddWords(AddWords(a, AddWords(x, t)), H(b, c, d));
+    a = RotateLeft(a, s);
+    a = AddWords(a, b);
+}
+
+[[gnu::always_inline]] constexpr void II(Word& a, Word b, Word c, Word d, Word x, int s, Word t) {
+    a = AddWords(AddWords(a, AddWords(x, t)), I(b, c, d));
+    a = RotateLeft(a, s);
+    a = AddWords(a, b);
+}
+
+// Eight upper-case hex digits, two a byte, the lowest byte first.
+[[nodiscard]] std::string WordToHexText(Word value);
+
+}  // namespace zentavo

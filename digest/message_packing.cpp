@@ -1,0 +1,43 @@
+#include "digest/message_packing.h"
+
+namespace zentavo {
+
+namespace {
+
+// The character's code, 0 to 255: the message byte itself.
+constexpr Word CharCode(char c) { return static_cast<Word>(static_cast<unsigned char>(c)); }
+
+}  // namespace
+
+WordArray PackMessage(std::string_view sMessage) {
+    // Checked before L becomes a Word, so that L + 8 and every index stay in range.
+    if (sMessage.size() > MaxMessageBytes) {
+        throw WordError();
+    }
+    const auto L = static_cast<Word>(sMessage.size());
+    const Word N = ((L + static_cast<Word>(LengthFieldBytes)) / static_cast<Word>(BlockBytes) + 1)
+                   * static_cast<Word>(BlockWords);
+    WordArray A(static_cast<std::size_t>(N), 0);
+
+    // Whole Words four bytes at a time; with the positions fixed, every shift
+    // count is a constant.
+    const std::size_t wholeWords = sMessage.size() / 4;
+    const char* bytes = sMessage.data();
+    for (std::size_t w = 0; w < wholeWords; ++w, bytes += 4) {
+        A[w] = CharCode(bytes[0]) | ShiftLeft(CharCode(bytes[1]), 8)
+               | ShiftLeft(CharCode(bytes[2]), 16) | ShiftLeft(CharCode(bytes[3]), 24);
+    }
+    // The last zero to three bytes, then the padding byte after them.
+    for (std::size_t k = wholeWords * 4; k < sMessage.size(); ++k) {
+        A[k / 4] |= ShiftLeft(CharCode(sMessage[k]), static_cast<int>(k % 4) * 8);
+    }
+    const std::size_t end = sMessage.size();
+    A[end / 4] |= ShiftLeft(0x80, static_cast<int>(end % 4) * 8);
+
+    // The length in bits, L * 8, as two Words, lower 32 bits first.
+    A[static_cast<std::size_t>(N) - 2] = ShiftLeft(L, 3);
+    A[static_cast<std::size_t>(N) - 1] = ShiftRight(L, 29);
+    return A;
+}
+
+}  // namespace zentavo

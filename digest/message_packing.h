@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "digest/word_arithmetic.h"
+
+namespace zentavo {
+
+// The padded message: one 512-bit block per 16 Words, four bytes to a Word
+// with the first byte in its lowest bits.
+using WordArray = std::vector<Word>;
+
+inline constexpr std::size_t BlockWords = 16;
+inline constexpr std::size_t BlockBytes = 64;
+inline constexpr std::size_t LengthFieldBytes = 8;  // the 64-bit bit count at the end
+
+// The longest message whose length L still leaves L + 8 a Word.
+inline constexpr std::size_t MaxMessageBytes = 0x7FFFFFFF - LengthFieldBytes;
+
+// Packs the bytes of sMessage, the padding byte 0x80, zero fill and the
+// message length in bits into N = ((L + 8) div 64 + 1) * 16 Words.
+// Throws WordError for a message longer than MaxMessageBytes.
+[[nodiscard]] WordArray PackMessage(std::string_view sMessage);
+
+}  // namespace zentavo

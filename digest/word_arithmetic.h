@@ -1,0 +1,115 @@
+#pragma once
+
+// Unsigned-style shifts, rotation and addition modulo 2^32 done on signed
+// 32-bit Words alone: no unsigned arithmetic, no << or >> on a Word, and no
+// intermediate value outside the signed 32-bit range, so UBSan can vouch for
+// every step. Each operation is written without data-dependent branches; the
+// count tests fold away when the count is a constant.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "digest/word_error.h"
+
+namespace zentavo {
+
+// A 32-bit pattern of the digest state, held as a signed integer.
+using Word = std::int32_t;
+
+// The Word with the given bit pattern; 0x80000000 is -2^31.
+[[nodiscard]] consteval Word WordOf(std::uint32_t bits) { return static_cast<Word>(bits); }
+
+inline constexpr Word SignBit = WordOf(0x80000000);  // bit 31
+inline constexpr Word Bit30 = WordOf(0x40000000);
+inline constexpr Word TopTwoBits = WordOf(0xC0000000);  // bits 31 and 30
+inline constexpr Word Low30Bits = WordOf(0x3FFFFFFF);
+inline constexpr Word Low31BitsBut0 = WordOf(0x7FFFFFFE);  // bits 30 to 1
+
+// Entry i is 2^(i+1) - 1, the mask of the i+1 lowest bits.
+inline constexpr std::array<Word, 31> LowMaskTable = {
+    0x00000001, 0x00000003, 0x00000007, 0x0000000F,  //  0 ..  3
+    0x0000001F, 0x0000003F, 0x0000007F, 0x000000FF,  //  4 ..  7
+    0x000001FF, 0x000003FF, 0x000007FF, 0x00000FFF,  //  8 .. 11
+    0x00001FFF, 0x00003FFF, 0x00007FFF, 0x0000FFFF,  // 12 .. 15
+    0x0001FFFF, 0x0003FFFF, 0x0007FFFF, 0x000FFFFF,  // 16 .. 19
+    0x001FFFFF, 0x003FFFFF, 0x007FFFFF, 0x00FFFFFF,  // 20 .. 23
+    0x01FFFFFF, 0x03FFFFFF, 0x07FFFFFF, 0x0FFFFFFF,  // 24 .. 27
+    0x1FFFFFFF, 0x3FFFFFFF, 0x7FFFFFFF,              // 28 .. 30
+};
+
+// Entry i is 2^i; there is no entry for 2^31, which is not a positive Word.
+inline constexpr std::array<Word, 31> PowerTable = {
+    0x00000001, 0x00000002, 0x00000004, 0x00000008,  //  0 ..  3
+    0x00000010, 0x00000020, 0x00000040, 0x00000080,  //  4 ..  7
+    0x00000100, 0x00000200, 0x00000400, 0x00000800,  //  8 .. 11
+    0x00001000, 0x00002000, 0x00004000, 0x00008000,  // 12 .. 15
+    0x00010000, 0x00020000, 0x00040000, 0x00080000,  // 16 .. 19
+    0x00100000, 0x00200000, 0x00400000, 0x00800000,  // 20 .. 23
+    0x01000000, 0x02000000, 0x04000000, 0x08000000,  // 24 .. 27
+    0x10000000, 0x20000000, 0x40000000,              // 28 .. 30
+};
+
+// All 32 bits set when the condition holds, else 0: selects without a branch.
+[[nodiscard, gnu::always_inline]] constexpr Word MaskWhen(bool condition) { return -static_cast<Word>(condition); }
+
+// Logical left shift: bits moved out at the top are lost, zeros enter at the bottom.
+[[nodiscard, gnu::always_inline]] constexpr Word ShiftLeft(Word value, int count) {
+    if (count == 0) {
+        return value;
+    }
+    if (count == 31) {
+        return MaskWhen((value & 1) != 0) & SignBit;
+    }
+    if (count < 0 || count > 31) {
+        throw WordError();
+    }
+    const auto k = static_cast<std::size_t>(count);
+    // Bit 31 - k lands in the sign position; the multiplication only ever sees
+    // the 30 - k bits below it, so the product stays below 2^31.
+    const Word lowBits = (value & LowMaskTable[30 - k]) * PowerTable[k];
+    return lowBits | (MaskWhen((value & PowerTable[31 - k]) != 0) & SignBit);
+}
+
+// Logical right shift: zeros enter at the top, the sign bit is not copied.
+[[nodiscard, gnu::always_inline]] constexpr Word ShiftRight(Word value, int count) {
+    if (count == 0) {
+        return value;
+    }
+    if (count == 31) {
+        return MaskWhen((value & SignBit) != 0) & 1;
+    }
+    if (count < 0 || count > 31) {
+        throw WordError();
+    }
+    const auto k = static_cast<std::size_t>(count);
+    // Both operands of the division are non-negative, so it truncates like a shift.
+    const Word lowBits = (value & Low31BitsBut0) / PowerTable[k];
+    // The old sign bit goes to bit 31 - k.
+    return lowBits | (MaskWhen((value & SignBit) != 0) & (Bit30 / PowerTable[k - 1]));
+}
+
+// Rotation by 1 to 31; a count of 0 fails through the right shift by 32.
+[[nodiscard, gnu::always_inline]] constexpr Word RotateLeft(Word value, int count) {
+    // The left shift goes first: it rejects any count outside 0 to 31 before
+    // 32 - count is formed, so that cannot overflow either.
+    const Word high = ShiftLeft(value, count);
+    return high | ShiftRight(value, 32 - count);
+}
+
+// x + y modulo 2^32. Only the low 30 bits are added, which cannot overflow;
+// bits 30 and 31 of the sum are then set by XOR, without branches.
+[[nodiscard, gnu::always_inline]] constexpr Word AddWords(Word x, Word y) {
+    // At most 0x7FFFFFFE; a carry out of the low 30 bits lands in bit 30.
+    const Word r = (x & Low30Bits) + (y & Low30Bits);
+    // Bit 30 of the sum is bit 30 of x XOR bit 30 of y XOR that carry, and
+    // bit 31 is bit 31 of x XOR bit 31 of y XOR the carry out of bit 30.
+    // That carry happens when two of the three are set: both bit 30s (then
+    // bit 30 keeps the low carry), or one of them and the low carry (then
+    // bit 30 clears). Its bit 30, negated, sets bits 31 and 30, of which the
+    // sign bit is kept.
+    const Word carryOut = ((x & y) | ((x ^ y) & r)) & Bit30;
+    return r ^ ((x ^ y) & TopTwoBits) ^ (-carryOut & SignBit);
+}
+
+}  // namespace zentavo

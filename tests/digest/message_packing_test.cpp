@@ -1,0 +1,108 @@
+#include "digest/message_packing.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <string>
+
+namespace zentavo {
+namespace {
+
+std::uint32_t Bits(Word w) { return static_cast<std::uint32_t>(w); }
+
+// The padded message of RFC 1321 section 3, laid out with unsigned arithmetic.
+std::vector<std::uint32_t> ReferencePacking(const std::string& message) {
+    const std::size_t length = message.size();
+    std::vector<std::uint32_t> words(((length + 8) / 64 + 1) * 16, 0);
+    for (std::size_t k = 0; k < length; ++k) {
+        words[k / 4] |= std::uint32_t{static_cast<unsigned char>(message[k])} << (k % 4 * 8);
+    }
+    words[length / 4] |= std::uint32_t{0x80} << (length % 4 * 8);
+    const std::uint64_t bitCount = std::uint64_t{length} * 8;
+    words[words.size() - 2] = static_cast<std::uint32_t>(bitCount);
+    words[words.size() - 1] = static_cast<std::uint32_t>(bitCount >> 32);
+    return words;
+}
+
+std::vector<std::uint32_t> Packed(const std::string& message) {
+    std::vector<std::uint32_t> words;
+    for (const Word w : PackMessage(message)) {
+        words.push_back(Bits(w));
+    }
+    return words;
+}
+
+TEST(MessagePacking, EmptyMessageIsOnePaddingBlock) {
+    std::vector<std::uint32_t> expected(16, 0);
+    expected[0] = 0x80;
+    EXPECT_EQ(Packed(""), expected);
+}
+
+TEST(MessagePacking, BytesGoLowestFirstAndLengthIsInBits) {
+    std::vector<std::uint32_t> abc(16, 0);
+    abc[0] = 0x80636261;  // 'a', 'b', 'c', then the padding byte
+    abc[14] = 24;
+    EXPECT_EQ(Packed("abc"), abc);
+
+    // A length that is a multiple of 4 puts the padding byte in a Word of its own.
+    std::vector<std::uint32_t> abcd(16, 0);
+    abcd[0] = 0x64636261;
+    abcd[1] = 0x80;
+    abcd[14] = 32;
+    EXPECT_EQ(Packed("abcd"), abcd);
+
+    // A line break is two bytes, CR and LF.
+    std::vector<std::uint32_t> twoLines(16, 0);
+    twoLines[0] = 0x620A0D61;
+    twoLines[1] = 0x80;
+    twoLines[14] = 32;
+    EXPECT_EQ(Packed("a\r\nb"), twoLines);
+
+    // Bytes from 128 up reach the sign bit of their Word.
+    std::vector<std::uint32_t> high(16, 0);
+    high[0] = 0xFCFDFEFF;
+    high[1] = 0x00000080;
+    high[14] = 32;
+    EXPECT_EQ(Packed("\xFF\xFE\xFD\xFC"), high);
+}
+
+// The block count changes where the message, the padding byte and the 8-byte
+// length no longer fit: 55 bytes still take one block, 56 take two.
+TEST(MessagePacking, WordCountAndLayoutAroundBlockBoundaries) {
+    const struct {
+        std::size_t length;
+        std::size_t words;
+    } cases[] = {
+        {0, 16},   {1, 16},   {3, 16},   {4, 16},   {54, 16},  {55, 16},  {56, 32},
+        {57, 32},  {63, 32},  {64, 32},  {65, 32},  {119, 32}, {120, 48}, {127, 48},
+        {128, 48}, {183, 48}, {184, 64}, {1000, 256},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        std::string message;
+        for (std::size_t k = 0; k < c.length; ++k) {
+            message += static_cast<char>(k * 37 + 11);  // every byte value turns up
+        }
+        const std::vector<std::uint32_t> packed = Packed(message);
+        EXPECT_EQ(packed.size(), c.words);
+        EXPECT_EQ(packed, ReferencePacking(message));
+    }
+}
+
+TEST(MessagePacking, RejectsMessagesWhoseLengthOverflowsAWord) {
+    // Address space only: nothing is read, since the length is checked first.
+    const std::size_t size = MaxMessageBytes + 1;
+    void* pages = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    try {
+        static_cast<void>(PackMessage(std::string_view(static_cast<const char*>(pages), size)));
+        ADD_FAILURE() << "no WordError";
+    } catch (const WordError& error) {
+        EXPECT_EQ(error.code(), 6);
+    }
+    munmap(pages, size);
+}
+
+}  // namespace
+}  // namespace zentavo
