@@ -38,6 +38,8 @@ CLIENT_SIZE = (457, 305)
 BANNER_SIZE = (456, 76)
 WHITE = (0xFF, 0xFF, 0xFF)
 BUTTON_FACE = (0xE0, 0xE0, 0xE0)
+INK_LUMA = 128          # darker than this is ink (the caption tool uses the same)
+CAPTION_MATCH = 0.97    # least ink overlap of a caption with its reference drawing
 
 
 class CaseFailure(Exception):
@@ -252,7 +254,7 @@ class Session:
         self.origin = (x, y)
         # Keys go to the window under the pointer or the one with the X focus; a
         # window manager would give the new window the focus, so do as one does.
-        self.x(["xdotool", "mousemove", "--sync", str(x + 2), str(y + 2)])
+        self.x(["xdotool", "mousemove", str(x + 2), str(y + 2)])
         self.x(["xdotool", "windowfocus", "--sync", self.window])
         self.wait_painted()
 
@@ -294,7 +296,7 @@ class Session:
     def click(self, name):
         self.require_alive()
         cx, cy = self.layout.centre(name)
-        self.x(["xdotool", "mousemove", "--sync", str(self.origin[0] + cx),
+        self.x(["xdotool", "mousemove", str(self.origin[0] + cx),
                 str(self.origin[1] + cy), "click", "1"])
 
     def key(self, *keys):
@@ -572,6 +574,62 @@ def case_big_paste(session):
     check(session.read_box("Text1", settle=3.0) == "", "Text1 not empty after 清空")
 
 
+def ink(image, rect):
+    return {(x, y) for x, y, rgb in image.pixels(rect) if luma(rgb) < INK_LUMA}
+
+
+def best_overlap(found, glyphs):
+    """The best intersection-over-union of the glyph ink `glyphs` (a set of points
+    from (0, 0)) with the ink `found`, over every shift of one onto the other."""
+    if not found or not glyphs:
+        return 0.0
+    fx, fy = [p[0] for p in found], [p[1] for p in found]
+    gx, gy = [p[0] for p in glyphs], [p[1] for p in glyphs]
+    best = 0.0
+    # Shifts that line the top-left corners of the two bounding boxes up to
+    # within two pixels.
+    for dx in range(min(fx) - min(gx) - 2, min(fx) - min(gx) + 3):
+        for dy in range(min(fy) - min(gy) - 2, min(fy) - min(gy) + 3):
+            common = sum(1 for x, y in glyphs if (x + dx, y + dy) in found)
+            best = max(best, common / (len(found) + len(glyphs) - common))
+    return best
+
+
+def reference_glyphs(session, widget_class, background, texts):
+    """Ink of each text drawn with the default font of `widget_class` on this display,
+    regular and bold, from several sub-pixel starts: {text: [points, ...]}."""
+    out = session.x([session.args.caption_tool, widget_class, background] + list(texts), timeout=30)
+    glyphs = {}
+    for entry in json.loads(out):
+        points = {(x, y) for y, row in enumerate(entry["rows"]) for x, c in enumerate(row) if c == "#"}
+        glyphs.setdefault(entry["text"], []).append(points)
+    return glyphs
+
+
+def check_captions(session, image):
+    """Each caption's ink in the screenshot has the shape of its text drawn in the
+    toolkit's font: a wrong, missing or unrenderable (boxes for missing glyphs)
+    caption does not."""
+    layout = session.layout
+    areas = {}
+    for name in layout.names("button"):
+        left, top, width, height = layout.rects[name]
+        areas[name] = ("QPushButton", "E0E0E0", (left + 2, top + 2, width - 4, height - 4))
+    for name in layout.names("frame"):
+        left, top, width, _ = layout.rects[name]
+        # Above the text box, which starts 24 pixels below the frame's top.
+        areas[name] = ("QGroupBox", "FFFFFF", (left + 1, top, width - 2, 23))
+    for widget_class, background in {(a[0], a[1]) for a in areas.values()}:
+        names = [n for n, a in areas.items() if a[:2] == (widget_class, background)]
+        glyphs = reference_glyphs(session, widget_class, background, [CAPTIONS[n] for n in names])
+        for name in names:
+            found = ink(image, areas[name][2])
+            score = max(best_overlap(found, g) for g in glyphs[CAPTIONS[name]])
+            print("  caption %s %s: overlap %.2f" % (name, CAPTIONS[name], score))
+            check(score >= CAPTION_MATCH, "%s does not show the caption %s (overlap %.2f, %d ink pixels)"
+                  % (name, CAPTIONS[name], score, len(found)))
+
+
 def case_screenshot(session):
     image = session.screenshot("opened")
     layout = session.layout
@@ -599,6 +657,8 @@ def case_screenshot(session):
           "banner drawn over %r, want (0, 0, 455, 75)" % ((min(xs), min(ys), max(xs), max(ys)),)
           if inked else "no banner drawn")
 
+    check_captions(session, image)
+
     for name in layout.names("button"):
         left, top, width, height = layout.rects[name]
         # The margin: a ring 3 to 6 pixels inside the button, clear of border and caption.
@@ -609,20 +669,20 @@ def case_screenshot(session):
               % (name, face, len(ring)))
         # The caption: dark pixels inside the button's middle.
         ink = sum(1 for _, _, rgb in image.pixels((left + 8, top + 5, width - 16, height - 10))
-                  if luma(rgb) < 128)
+                  if luma(rgb) < INK_LUMA)
         check(ink >= 30, "%s: no caption drawn (%d dark pixels)" % (name, ink))
 
     for name in layout.names("frame"):
         left, top, width, height = layout.rects[name]
         # The caption sits above the text box, which starts 24 pixels down.
-        ink = sum(1 for _, _, rgb in image.pixels((left + 2, top, width - 4, 22)) if luma(rgb) < 128)
+        ink = sum(1 for _, _, rgb in image.pixels((left + 2, top, width - 4, 22)) if luma(rgb) < INK_LUMA)
         check(ink >= 40, "%s: no caption drawn (%d dark pixels)" % (name, ink))
 
     # Both boxes start empty: nothing dark in their inner parts except a cursor.
     for name in ("Text1", "Text2"):
         left, top, width, height = layout.rects[name]
         ink = sum(1 for _, _, rgb in image.pixels((left + 12, top + 20, width - 40, height - 30))
-                  if luma(rgb) < 128)
+                  if luma(rgb) < INK_LUMA)
         check(ink == 0, "%s: %d dark pixels in a box that should be empty" % (name, ink))
 
 
@@ -674,6 +734,7 @@ def main():
     parser.add_argument("--program", required=True, help="the zentavo binary")
     parser.add_argument("--layout-tool", required=True, help="prints the layout table as JSON")
     parser.add_argument("--close-tool", required=True, help="sends WM_DELETE_WINDOW to a window")
+    parser.add_argument("--caption-tool", required=True, help="draws caption texts as a widget would")
     parser.add_argument("--workdir", default=os.getcwd(), help="where logs and screenshots go")
     parser.add_argument("--save-screenshot", help="also write the opened window's PNG here")
     parser.add_argument("cases", nargs="*", help="cases to run (default: all): %s" % ", ".join(CASES))
