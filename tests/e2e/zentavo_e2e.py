@@ -434,11 +434,16 @@ def case_chinese_paste(session):
 
 
 def case_two_lines(session):
+    # Enter, and Shift+Enter, which some boxes keep as a line separator of their
+    # own: each becomes CR LF, and a trailing break counts too.
     session.type("first line")
     session.key("Return")
     session.type("second line")
+    session.key("shift+Return")
+    session.type("third")
+    session.key("Return")
     session.click("Command1")
-    check_digest(session, "first line\nsecond line", "two typed lines")
+    check_digest(session, "first line\nsecond line\nthird\n", "typed lines")
 
 
 def case_empty_keeps_digest(session):
@@ -568,6 +573,7 @@ def case_big_paste(session):
     elapsed = time.monotonic() - started
     check(got == expected, "4 MiB paste: Text2 holds %r, want %s" % (got[:64], expected))
     print("  4 MiB paste + 转换 + copy-out: %.1f s" % elapsed)
+    session.screenshot("big-digest")
     # The window still answers: 清空 empties both boxes.
     session.click("Command2")
     check(session.read_box("Text2") == "", "Text2 not empty after 清空 following the big paste")
