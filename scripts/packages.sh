@@ -15,6 +15,7 @@ TEST_PACKAGES=(
     desktop-file-utils appstream
     dpkg-dev file
     binutils-mingw-w64-i686
+    libx11-dev
 )
 
 # Installs those of the given packages that are not installed yet; apt-get runs
