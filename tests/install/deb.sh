@@ -36,6 +36,10 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 die() { echo "FAIL: $*" >&2; exit 1; }
 
+# The package is machine-wide state: another build tree's run of this test must wait its turn.
+exec 9>/tmp/zentavo-deb-test.lock
+flock -w 900 9 || die "another install test held /tmp/zentavo-deb-test.lock for 15 minutes"
+
 is_installed() {
     dpkg-query -W -f='${db:Status-Status}' zentavo 2>/dev/null | grep -qx installed
 }
