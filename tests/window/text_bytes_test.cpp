@@ -44,6 +44,44 @@ TEST(WithCrLfLineBreaks, GivesEveryLineBreakAsOneCrLf)
     }
 }
 
+// The plain reading of the rule, one character at a time.
+[[nodiscard]] QString CrLfOneByOne(const QString& text)
+{
+    QString result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
+        if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            result += u"\r\n";
+            ++i;
+        } else if (ch == u'\r' || ch == u'\n' || ch == 0x2028 || ch == 0x2029) {
+            result += u"\r\n";
+        } else {
+            result += QChar(ch);
+        }
+    }
+    return result;
+}
+
+TEST(WithCrLfLineBreaks, AgreesWithTheRuleAtEveryOffset)
+{
+    // Each kind of break, alone and in pairs, at every offset of a text of
+    // neighbours that only look like breaks (tab, form feed, U+2027,
+    // U+202A), so that every position within a scanned block is covered.
+    const std::u16string_view breaks[] = {u"\r\n", u"\r", u"\n", u"\u2028", u"\u2029", u"\n\r", u"\r\r\n"};
+    const QString filler = FromUtf16(u"ab\tc\fd\u2027e\u202Afghij\u000Eklmnopqrstuvw");
+    for (const std::u16string_view first : breaks) {
+        for (const std::u16string_view second : breaks) {
+            for (qsizetype at = 0; at <= filler.size(); ++at) {
+                QString text = filler;
+                text.insert(at, FromUtf16(first));
+                text.insert((at * 7) % (text.size() + 1), FromUtf16(second));
+                SCOPED_TRACE(::testing::Message() << "breaks at " << at);
+                ASSERT_EQ(WithCrLfLineBreaks(text), CrLfOneByOne(text));
+            }
+        }
+    }
+}
+
 struct BytesCase {
     const char* name;
     std::u16string_view text;
