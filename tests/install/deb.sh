@@ -38,7 +38,7 @@ die() { echo "FAIL: $*" >&2; exit 1; }
 
 # The package is machine-wide state: another build tree's run of this test must wait its turn.
 exec 9>/tmp/zentavo-deb-test.lock
-flock -w 900 9 || die "another install test held /tmp/zentavo-deb-test.lock for 15 minutes"
+flock -w 600 9 || die "another install test held /tmp/zentavo-deb-test.lock for 10 minutes"
 
 is_installed() {
     dpkg-query -W -f='${db:Status-Status}' zentavo 2>/dev/null | grep -qx installed
@@ -51,7 +51,7 @@ rm -rf "$work"
 mkdir -p "$work"
 "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work"
 debs=("$work"/zentavo_*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || die "expected one zentavo_*.deb in $work, found: ${debs[*]}"
+{ [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ]; } || die "expected one zentavo_*.deb in $work, found: ${debs[*]}"
 deb=${debs[0]}
 [ "$(basename "$deb")" = "zentavo_1.00_$(dpkg --print-architecture).deb" ] \
     || die "unexpected package file name $(basename "$deb")"
@@ -92,7 +92,8 @@ is_installed || die "apt-get did not install zentavo"
 
 echo "== starting /usr/bin/zentavo under Xvfb"
 # -displayfd picks a free display and writes its number once the server accepts clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# Neither it nor the program may inherit the lock, or a stray one would keep holding it.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" 9>&- &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -106,7 +107,7 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
-/usr/bin/zentavo >"$work/zentavo.log" 2>&1 &
+/usr/bin/zentavo >"$work/zentavo.log" 2>&1 9>&- &
 app_pid=$!
 # Qt's hidden client leader window is named after the application, and xdotool matches
 # names without regard to case, so only a mapped window of our process counts.
