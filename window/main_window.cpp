@@ -30,12 +30,13 @@ constexpr auto kFrameStyleSheet =
     "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px;"
     " padding: 0px 2px; }";
 
-// A flat face in the button colour with a raised edge; pressed, the edge sinks.
-// A style sheet is the one way every Qt style paints exactly this colour.
+// A flat face in the button colour with a raised edge; pressed, the edge
+// sinks, and focus draws a dotted line over the edge, leaving the face
+// alone. A style sheet is the one way every Qt style paints exactly this colour.
 constexpr auto kButtonStyleSheet =
     "QPushButton { background-color: #E0E0E0; border: 2px outset #E0E0E0; }"
     "QPushButton:pressed { border-style: inset; }"
-    "QPushButton:focus { border-color: #A8A8A8; }";
+    "QPushButton:focus { outline: 1px dotted #404040; }";
 
 // Qt picks up the banner@2x.jpg twin on screens of twice the density.
 constexpr auto kBannerResource = ":/zentavo/banner.jpg";

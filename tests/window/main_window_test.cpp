@@ -166,6 +166,8 @@ TEST_F(MainWindowTest, BannerShowsAtItsNaturalSizeAndScreenDensity)
 
 TEST_F(MainWindowTest, PaintsWhiteBackgroundsAndGreyButtons)
 {
+    // A focused button keeps its face; focus shows as a dotted line.
+    control("Command2")->setFocus();
     const QImage shot = window->grab().toImage();
     const auto colourAt = [&](int x, int y) {
         return shot.pixelColor(QPoint(x, y) * window->devicePixelRatio()).rgb() & 0xFFFFFF;
