@@ -665,6 +665,33 @@ def case_screenshot(session):
 
     check_captions(session, image)
 
+    # Each button, box and frame draws its own edges, so its place is seen to
+    # the pixel: the edges are drawn and the white around them is untouched.
+    # Left out are a frame's top edge, where its caption may sit, and a button's
+    # lit top and left edges, which may be as light as the window.
+    for name in layout.names("button") + layout.names("textbox") + layout.names("frame"):
+        kind = layout.controls[name]["kind"]
+        left, top, width, height = layout.rects[name]
+        right, bottom = left + width - 1, top + height - 1
+        edges = {"left": (left, top + 24, 1, height - 24) if kind == "frame" else (left, top, 1, height),
+                 "right": (right, top + 24, 1, height - 24) if kind == "frame" else (right, top, 1, height),
+                 "bottom": (left, bottom, width, 1)}
+        if kind == "textbox":
+            edges["top"] = (left, top, width, 1)
+        if kind == "button":
+            del edges["left"]
+        for edge, rect in edges.items():
+            pixels = [rgb for _, _, rgb in image.pixels(rect)]
+            drawn = sum(1 for rgb in pixels if rgb != WHITE)
+            check(drawn >= 0.9 * len(pixels), "%s: its %s edge is not drawn (%d of %d pixels)"
+                  % (name, edge, drawn, len(pixels)))
+        if kind == "textbox":
+            # Around a box lies its frame's white inside.
+            ring = [(x, y) for x in range(left - 1, right + 2) for y in (top - 1, bottom + 1)]
+            ring += [(x, y) for y in range(top, bottom + 1) for x in (left - 1, right + 1)]
+            stray = [(x, y) for x, y in ring if image.pixel(x, y) != WHITE]
+            check(not stray, "%s: drawn outside its place, at %r" % (name, stray[:5]))
+
     for name in layout.names("button"):
         left, top, width, height = layout.rects[name]
         # The margin: a ring 3 to 6 pixels inside the button, clear of border and caption.
