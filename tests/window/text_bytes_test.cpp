@@ -125,17 +125,17 @@ TEST(TextBytes, AsciiIsCopiedByteForByte)
 TEST(TextBytes, AgreesWithTheCodecOnTheWholeText)
 {
     // Runs of every length on both sides of each switch between ASCII and
-    // the rest, with pairs of surrogates among them: the run splitting must
-    // give what the codec gives for the text in one piece.
+    // the rest, with surrogates among them, paired and lone: the run
+    // splitting must give what the codec gives for the text in one piece.
     QString text;
-    const std::u16string_view pieces[] = {u"a", u"中", u"\U00020000", u" \r\n", u"文字", u"\u00a0"};
+    const std::u16string_view pieces[] = {u"a", u"中", u"\U00020000", u" \r\n", u"文字", u"\u00a0",
+                                          u"\xD800", u"\xDC01"};
     for (int length = 1; length <= 40; ++length) {
         for (int i = 0; i < length; ++i)
             text += FromUtf16(pieces[static_cast<std::size_t>(i * 7 + length) % std::size(pieces)]);
     }
     QStringEncoder codec("GB18030");
     const QByteArray whole = codec(text);
-    ASSERT_FALSE(codec.hasError());
     EXPECT_EQ(TextBytes(text), whole);
 }
 
