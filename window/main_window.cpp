@@ -113,6 +113,31 @@ void FillWith(QWidget& widget, QRgb colour)
     return picture;
 }
 
+[[nodiscard]] QWidget* CreateControl(const ControlLayout& layout, QWidget* parent)
+{
+    switch (layout.kind) {
+    case ControlKind::PushButton:
+        return CreateButton(layout, parent);
+    case ControlKind::Frame:
+        return CreateFrame(layout, parent);
+    case ControlKind::TextBox:
+        return CreateTextBox(layout, parent);
+    case ControlKind::Label:
+        return CreateLabel(layout, parent);
+    case ControlKind::Picture:
+        return CreatePicture(parent);
+    }
+    Q_UNREACHABLE();
+}
+
+// The box's text with its line breaks as CR LF.
+[[nodiscard]] QString TextOfBox(const QPlainTextEdit& box)
+{
+    // The raw text keeps every character as typed; toPlainText() would turn
+    // a no-break space into a plain one and so change the digest.
+    return WithCrLfLineBreaks(box.document()->toRawText());
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
@@ -137,7 +162,7 @@ QString MainWindow::DigestText(const QString& sMessage) const
 
 void MainWindow::convertClicked()
 {
-    const QString sMessage = textOfBox(*m_text1);
+    const QString sMessage = TextOfBox(*m_text1);
     if (sMessage.isEmpty())
         return;
     m_text2->setPlainText(DigestText(sMessage));
@@ -160,7 +185,7 @@ void MainWindow::createControls()
 {
     for (const ControlLayout& layout : kControls) {
         QWidget* parent = layout.parent.empty() ? this : control(layout.parent);
-        QWidget* widget = createControl(layout, parent);
+        QWidget* widget = CreateControl(layout, parent);
         widget->setObjectName(FromUtf8(layout.name));
         widget->setGeometry(PixelGeometry(layout));
     }
@@ -171,23 +196,6 @@ void MainWindow::createControls()
     // selected by mouse or keyboard and copied.
     m_text2->setReadOnly(true);
     m_text2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-}
-
-QWidget* MainWindow::createControl(const ControlLayout& layout, QWidget* parent)
-{
-    switch (layout.kind) {
-    case ControlKind::PushButton:
-        return CreateButton(layout, parent);
-    case ControlKind::Frame:
-        return CreateFrame(layout, parent);
-    case ControlKind::TextBox:
-        return CreateTextBox(layout, parent);
-    case ControlKind::Label:
-        return CreateLabel(layout, parent);
-    case ControlKind::Picture:
-        return CreatePicture(parent);
-    }
-    Q_UNREACHABLE();
 }
 
 void MainWindow::chainTabOrder()
@@ -217,13 +225,6 @@ void MainWindow::connectButtons()
 QWidget* MainWindow::control(std::string_view name) const
 {
     return findChild<QWidget*>(FromUtf8(name));
-}
-
-QString MainWindow::textOfBox(const QPlainTextEdit& box)
-{
-    // The raw text keeps every character as typed; toPlainText() would turn
-    // a no-break space into a plain one and so change the digest.
-    return WithCrLfLineBreaks(box.document()->toRawText());
 }
 
 }  // namespace zentavo

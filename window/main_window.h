@@ -11,8 +11,6 @@ QT_END_NAMESPACE
 
 namespace zentavo {
 
-struct ControlLayout;
-
 // The program's only window: a banner, the input and output boxes in their
 // frames, the Convert, Clear and Exit buttons and a credit line.
 class MainWindow : public QWidget {
@@ -31,11 +29,9 @@ private slots:
 
 private:
     void createControls();
-    QWidget* createControl(const ControlLayout& layout, QWidget* parent);
     void chainTabOrder();
     void connectButtons();
     [[nodiscard]] QWidget* control(std::string_view name) const;
-    [[nodiscard]] static QString textOfBox(const QPlainTextEdit& box);
 
     QPlainTextEdit* m_text1 = nullptr;
     QPlainTextEdit* m_text2 = nullptr;
