@@ -15,8 +15,8 @@ WordArray PackMessage(std::string_view sMessage) {
         throw WordError();
     }
     const auto L = static_cast<Word>(sMessage.size());
-    const Word N = ((L + static_cast<Word>(LengthFieldBytes)) / static_cast<Word>(BlockBytes) + 1)
-                   * static_cast<Word>(BlockWords);
+    // 8 bytes of length field, 64 bytes and 16 Words to a block.
+    const Word N = ((L + 8) / 64 + 1) * 16;
     WordArray A(static_cast<std::size_t>(N), 0);
 
     // Whole Words four bytes at a time; with the positions fixed, every shift
@@ -24,7 +24,7 @@ WordArray PackMessage(std::string_view sMessage) {
     const std::size_t wholeWords = sMessage.size() / 4;
     const char* bytes = sMessage.data();
     for (std::size_t w = 0; w < wholeWords; ++w, bytes += 4) {
-        A[w] = CharCode(bytes[0]) | ShiftLeft(CharCode(bytes[1]), 8)
+        A[w] = ShiftLeft(CharCode(bytes[0]), 0) | ShiftLeft(CharCode(bytes[1]), 8)
                | ShiftLeft(CharCode(bytes[2]), 16) | ShiftLeft(CharCode(bytes[3]), 24);
     }
     // The last zero to three bytes, then the padding byte after them.

@@ -13,11 +13,10 @@ namespace zentavo {
 using WordArray = std::vector<Word>;
 
 inline constexpr std::size_t BlockWords = 16;
-inline constexpr std::size_t BlockBytes = 64;
-inline constexpr std::size_t LengthFieldBytes = 8;  // the 64-bit bit count at the end
 
-// The longest message whose length L still leaves L + 8 a Word.
-inline constexpr std::size_t MaxMessageBytes = 0x7FFFFFFF - LengthFieldBytes;
+// The longest message whose length L still leaves L + 8, the length with its
+// 8-byte bit count, a Word: 2^31 - 9 bytes.
+inline constexpr std::size_t MaxMessageBytes = 0x7FFFFFFF - 8;
 
 // Packs the bytes of sMessage, the padding byte 0x80, zero fill and the
 // message length in bits into N = ((L + 8) div 64 + 1) * 16 Words.

@@ -4,7 +4,9 @@
 // 32-bit Words alone: no unsigned arithmetic, no << or >> on a Word, and no
 // intermediate value outside the signed 32-bit range, so UBSan can vouch for
 // every step. Each operation is written without data-dependent branches; the
-// count tests fold away when the count is a constant.
+// count tests fold away when the count is a constant. The operations are
+// always inlined: the digest loop is too large for the inliner to take them
+// in by itself, and a call costs more than the operation.
 
 #include <array>
 #include <cstddef>
@@ -51,7 +53,9 @@ inline constexpr std::array<Word, 31> PowerTable = {
 };
 
 // All 32 bits set when the condition holds, else 0: selects without a branch.
-[[nodiscard, gnu::always_inline]] constexpr Word MaskWhen(bool condition) { return -static_cast<Word>(condition); }
+[[nodiscard, gnu::always_inline]] constexpr Word MaskWhen(bool condition) {
+    return -static_cast<Word>(condition);
+}
 
 // Logical left shift: bits moved out at the top are lost, zeros enter at the bottom.
 [[nodiscard, gnu::always_inline]] constexpr Word ShiftLeft(Word value, int count) {

@@ -90,18 +90,22 @@ TEST(MessagePacking, WordCountAndLayoutAroundBlockBoundaries) {
     }
 }
 
+// From 2^31 - 8 bytes on, L + 8 is no longer a Word.
 TEST(MessagePacking, RejectsMessagesWhoseLengthOverflowsAWord) {
     // Address space only: nothing is read, since the length is checked first.
-    const std::size_t size = MaxMessageBytes + 1;
-    void* pages = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    const std::size_t mapped = std::size_t{1} << 32;
+    void* pages = mmap(nullptr, mapped, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     ASSERT_NE(pages, MAP_FAILED);
-    try {
-        static_cast<void>(PackMessage(std::string_view(static_cast<const char*>(pages), size)));
-        ADD_FAILURE() << "no WordError";
-    } catch (const WordError& error) {
-        EXPECT_EQ(error.code(), 6);
+    for (const std::size_t size : {std::size_t{0x7FFFFFF8}, std::size_t{0x80000000}, mapped}) {
+        SCOPED_TRACE(size);
+        try {
+            static_cast<void>(PackMessage(std::string_view(static_cast<const char*>(pages), size)));
+            ADD_FAILURE() << "no WordError";
+        } catch (const WordError& error) {
+            EXPECT_EQ(error.code(), 6);
+        }
     }
-    munmap(pages, size);
+    munmap(pages, mapped);
 }
 
 }  // namespace

@@ -1,0 +1,176 @@
+// DigestText against OpenSSL's MD5 on the same buffers: bytes per second of
+// each, then the ratio ours / OpenSSL per size, and the heap a digest needs
+// beyond its message.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <openssl/evp.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "digest/digest.h"
+
+namespace {
+
+// Heap in use and its high-water mark, kept by the operator new below.
+std::atomic<std::size_t> heapInUse{0};
+std::atomic<std::size_t> heapPeak{0};
+
+void* CountedAllocate(std::size_t size) {
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    const std::size_t inUse = heapInUse += malloc_usable_size(block);
+    std::size_t peak = heapPeak.load();
+    while (inUse > peak && !heapPeak.compare_exchange_weak(peak, inUse)) {
+    }
+    return block;
+}
+
+void CountedFree(void* block) noexcept {
+    if (block != nullptr) {
+        heapInUse -= malloc_usable_size(block);
+        std::free(block);
+    }
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedAllocate(size); }
+void* operator new[](std::size_t size) { return CountedAllocate(size); }
+void operator delete(void* block) noexcept { CountedFree(block); }
+void operator delete[](void* block) noexcept { CountedFree(block); }
+void operator delete(void* block, std::size_t) noexcept { CountedFree(block); }
+void operator delete[](void* block, std::size_t) noexcept { CountedFree(block); }
+
+namespace {
+
+struct Size {
+    const char* name;
+    std::size_t bytes;
+};
+
+constexpr Size Sizes[] = {
+    {"64B", 64},
+    {"4KiB", 4 << 10},
+    {"1MiB", 1 << 20},
+    {"64MiB", 64 << 20},
+};
+
+// One random buffer per size, shared by both digests and made once.
+const std::string& Buffer(std::size_t bytes) {
+    static std::map<std::size_t, std::string> buffers;
+    auto [entry, made] = buffers.try_emplace(bytes);
+    if (made) {
+        std::mt19937 random(static_cast<std::mt19937::result_type>(bytes));
+        entry->second.resize(bytes);
+        for (char& c : entry->second) {
+            c = static_cast<char>(random());
+        }
+    }
+    return entry->second;
+}
+
+// Heap taken by one digest beyond its message, per message byte.
+double ExtraHeapPerByte(std::size_t bytes) {
+    const std::string& message = Buffer(bytes);
+    const std::size_t before = heapInUse.load();
+    heapPeak = before;
+    benchmark::DoNotOptimize(zentavo::DigestText(message));
+    return static_cast<double>(heapPeak.load() - before) / static_cast<double>(bytes);
+}
+
+void BM_DigestText(benchmark::State& state, std::size_t bytes) {
+    const std::string& message = Buffer(bytes);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(zentavo::DigestText(message));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations())
+                            * static_cast<std::int64_t>(bytes));
+}
+
+void BM_OpenSslMd5(benchmark::State& state, std::size_t bytes) {
+    const std::string& message = Buffer(bytes);
+    // Fetched once, so that small buffers do not time OpenSSL's algorithm lookup.
+    EVP_MD* md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    if (md5 == nullptr) {
+        state.SkipWithError("OpenSSL has no MD5");
+        return;
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestSize = 0;
+    for (auto _ : state) {
+        EVP_Digest(message.data(), message.size(), digest, &digestSize, md5, nullptr);
+        benchmark::DoNotOptimize(digest);
+    }
+    EVP_MD_free(md5);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations())
+                            * static_cast<std::int64_t>(bytes));
+}
+
+// The console output as usual, keeping each run's bytes per second for the summary.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto rate = run.counters.find("bytes_per_second");
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && rate != run.counters.end()) {
+                rates_[run.benchmark_name()] = rate->second.value;
+            }
+        }
+    }
+
+    void PrintRatios() const {
+        bool header = false;
+        for (const Size& size : Sizes) {
+            const auto ours = rates_.find(std::string("DigestText/") + size.name);
+            const auto theirs = rates_.find(std::string("OpenSslMd5/") + size.name);
+            if (ours == rates_.end() || theirs == rates_.end()) {
+                continue;
+            }
+            if (!header) {
+                std::printf("\n%-8s %15s %15s %8s %12s\n", "size", "DigestText", "OpenSSL MD5",
+                            "ratio", "extra heap");
+                header = true;
+            }
+            std::printf("%-8s %10.1f MB/s %10.1f MB/s %7.3fx %11.3fx\n", size.name,
+                        ours->second / 1e6, theirs->second / 1e6, ours->second / theirs->second,
+                        ExtraHeapPerByte(size.bytes));
+        }
+    }
+
+private:
+    std::map<std::string, double> rates_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (const Size& size : Sizes) {
+        benchmark::RegisterBenchmark((std::string("DigestText/") + size.name).c_str(), BM_DigestText,
+                                     size.bytes);
+        benchmark::RegisterBenchmark((std::string("OpenSslMd5/") + size.name).c_str(), BM_OpenSslMd5,
+                                     size.bytes);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
