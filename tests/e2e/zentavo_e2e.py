@@ -10,6 +10,7 @@ GB18030, with every line break as CR LF.
 """
 
 import argparse
+import ctypes
 import hashlib
 import json
 import os
@@ -44,6 +45,19 @@ CAPTION_MATCH = 0.97    # least ink overlap of a caption with its reference draw
 
 class CaseFailure(Exception):
     pass
+
+
+def die_with_us():
+    """Runs in each child before exec: if this script dies without cleaning up
+    (killed by a test timeout, say), the kernel ends the child too."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def spawn(argv, **kwargs):
+    """Starts a process in a process group of its own, so that it and anything it
+    starts can be ended together."""
+    return subprocess.Popen(argv, start_new_session=True, preexec_fn=die_with_us, **kwargs)
 
 
 def check(condition, message):
@@ -200,11 +214,11 @@ class Session:
     def start_xvfb(self):
         read_fd, write_fd = os.pipe()
         try:
-            self.xvfb = subprocess.Popen(
+            self.xvfb = spawn(
                 ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
                  "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-dpi", "96", "-nolisten", "tcp"],
                 pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=self.log("xvfb.log"),
-                stderr=subprocess.STDOUT, start_new_session=True)
+                stderr=subprocess.STDOUT)
             os.close(write_fd)
             write_fd = -1
             # Xvfb writes the display number it took once it accepts clients.
@@ -237,9 +251,9 @@ class Session:
         }
 
     def start_program(self):
-        self.program = subprocess.Popen(
+        self.program = spawn(
             [self.args.program], env=self.env, stdin=subprocess.DEVNULL,
-            stdout=self.log("zentavo.log"), stderr=subprocess.STDOUT, start_new_session=True)
+            stdout=self.log("zentavo.log"), stderr=subprocess.STDOUT)
         ids = self.x(["xdotool", "search", "--sync", "--onlyvisible", "--name",
                       "^%s$" % self.layout.title], timeout=20).split()
         check(len(ids) == 1, "expected one visible window named %s, found %r"
@@ -315,10 +329,9 @@ class Session:
         someone else takes the clipboard (or the session ends)."""
         err_path = os.path.join(self.workdir, "xclip-%d.log" % len(self.helpers))
         with open(err_path, "wb") as err:
-            proc = subprocess.Popen(
+            proc = spawn(
                 ["xclip", "-selection", "clipboard", "-quiet", "-i"], env=self.env,
-                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=err,
-                start_new_session=True)
+                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=err)
         self.helpers.append(proc)
         proc.stdin.write(text.encode("utf-8"))
         proc.stdin.close()
@@ -332,8 +345,13 @@ class Session:
             time.sleep(0.02)
 
     def get_clipboard(self, timeout=30):
-        result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=self.env,
-                                capture_output=True, timeout=timeout)
+        """The clipboard's text, or None while nobody serves it (an owner busy
+        digesting a long text does not answer either)."""
+        try:
+            result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=self.env,
+                                    capture_output=True, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
         if result.returncode != 0:
             return None
         return result.stdout.decode("utf-8")
@@ -433,17 +451,26 @@ def case_chinese_paste(session):
     session.screenshot("chinese")
 
 
+# Typed inputs: the keys, as ("type", text) or ("key", keysym) steps, and the
+# text they must give.  Enter, and Shift+Enter, which some boxes keep as a line
+# separator of their own, each become CR LF; spaces and breaks are not trimmed.
+TYPED_INPUTS = [
+    ([("type", "first line"), ("key", "Return"), ("type", "second line")],
+     "first line\nsecond line"),
+    ([("type", "a"), ("key", "shift+Return"), ("type", "b"), ("key", "Return")], "a\nb\n"),
+    ([("type", "  "), ("key", "Return"), ("type", " ")], "  \n "),
+    ([("key", "Return")], "\n"),
+]
+
+
 def case_two_lines(session):
-    # Enter, and Shift+Enter, which some boxes keep as a line separator of their
-    # own: each becomes CR LF, and a trailing break counts too.
-    session.type("first line")
-    session.key("Return")
-    session.type("second line")
-    session.key("shift+Return")
-    session.type("third")
-    session.key("Return")
-    session.click("Command1")
-    check_digest(session, "first line\nsecond line\nthird\n", "typed lines")
+    for steps, text in TYPED_INPUTS:
+        session.click("Text1")
+        session.key("ctrl+a", "BackSpace")
+        for action, value in steps:
+            session.type(value) if action == "type" else session.key(value)
+        session.click("Command1")
+        check_digest(session, text, "typed %r" % text)
 
 
 def case_empty_keeps_digest(session):
@@ -639,6 +666,17 @@ def check_captions(session, image):
 def case_screenshot(session):
     image = session.screenshot("opened")
     layout = session.layout
+
+    # Centred on the screen, to the pixel that rounding allows.
+    x, y = session.origin
+    width, height = layout.client_size
+    check(abs(2 * x + width - SCREEN_WIDTH) <= 1 and abs(2 * y + height - SCREEN_HEIGHT) <= 1,
+          "window at %d,%d is not centred on the %dx%d screen" % (x, y, SCREEN_WIDTH, SCREEN_HEIGHT))
+
+    # The window carries an icon, in the sizes a window manager shows.
+    icons = session.x(["xprop", "-id", session.window, "_NET_WM_ICON"])
+    for size in (16, 32, 48):
+        check("Icon (%d x %d)" % (size, size) in icons, "no %d-pixel window icon" % size)
     if session.args.save_screenshot:
         image.write_png(session.args.save_screenshot)
 
@@ -763,6 +801,8 @@ def run_case(name, args, layout):
 
 
 def main():
+    # A test runner's SIGTERM ends the run through the cleanup in every Session.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True, help="the zentavo binary")
     parser.add_argument("--layout-tool", required=True, help="prints the layout table as JSON")
