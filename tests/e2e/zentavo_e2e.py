@@ -307,11 +307,11 @@ class Session:
 
     # -- input
 
-    def click(self, name):
+    def click(self, name, button=1):
         self.require_alive()
         cx, cy = self.layout.centre(name)
         self.x(["xdotool", "mousemove", str(self.origin[0] + cx),
-                str(self.origin[1] + cy), "click", "1"])
+                str(self.origin[1] + cy), "click", str(button)])
 
     def key(self, *keys):
         self.require_alive()
@@ -324,13 +324,13 @@ class Session:
 
     # -- clipboard
 
-    def set_clipboard(self, text):
+    def set_clipboard(self, text, selection="clipboard"):
         """Owns the clipboard with `text` through an xclip that serves it until
         someone else takes the clipboard (or the session ends)."""
         err_path = os.path.join(self.workdir, "xclip-%d.log" % len(self.helpers))
         with open(err_path, "wb") as err:
             proc = spawn(
-                ["xclip", "-selection", "clipboard", "-quiet", "-i"], env=self.env,
+                ["xclip", "-selection", selection, "-quiet", "-i"], env=self.env,
                 stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=err)
         self.helpers.append(proc)
         proc.stdin.write(text.encode("utf-8"))
@@ -343,6 +343,10 @@ class Session:
             check(proc.poll() is None, "xclip ended before taking the clipboard")
             check(time.monotonic() < deadline, "xclip did not take the clipboard in time")
             time.sleep(0.02)
+
+    def set_primary(self, text):
+        """Owns the primary selection, which a middle click pastes."""
+        self.set_clipboard(text, selection="primary")
 
     def get_clipboard(self, timeout=30):
         """The clipboard's text, or None while nobody serves it (an owner busy
@@ -441,14 +445,27 @@ def case_abc(session):
     session.screenshot("abc-digest")
 
 
+# Pasted texts: two- and four-byte GB18030 characters, full-width punctuation,
+# and line breaks as LF, as CR LF and as a lone CR, each of which is one break.
+PASTED_TEXTS = [
+    "中文摘要，测试\n第二行：MD5 加密 😀 end",
+    "中文",
+    "第一行\r\n第二行\r\n",
+    "甲\r乙",
+]
+
+
 def case_chinese_paste(session):
-    # Two- and four-byte GB18030 characters, full-width punctuation and a line break.
-    text = "中文摘要，测试\n第二行：MD5 加密 😀 end"
-    session.set_clipboard(text)
-    session.key("ctrl+v")
-    session.key("Tab", "space")  # Tab from Text1 reaches 转换; Space presses it
-    check_digest(session, text, "pasted Chinese text")
-    session.screenshot("chinese")
+    for i, text in enumerate(PASTED_TEXTS):
+        if i > 0:
+            session.click("Text1")
+            session.key("ctrl+a", "BackSpace")
+        session.set_clipboard(text)
+        session.key("ctrl+v")
+        session.key("Tab", "space")  # Tab from Text1 reaches 转换; Space presses it
+        check_digest(session, text, "pasted %r" % text)
+        if i == 0:
+            session.screenshot("chinese")
 
 
 # Typed inputs: the keys, as ("type", text) or ("key", keysym) steps, and the
@@ -489,9 +506,13 @@ def case_text2_read_only(session):
     session.click("Command1")
     check_digest(session, "abc", "before typing into Text2")
     session.set_clipboard("pasted")
+    session.set_primary("primary")
     session.click("Text2")
     session.type("xyz")
-    session.key("End", "Return", "BackSpace", "Home", "Delete", "ctrl+v", "shift+Insert")
+    session.key("End", "Return", "BackSpace", "Home", "Delete", "ctrl+v", "shift+Insert",
+                "ctrl+a", "ctrl+x", "Delete", "ctrl+z", "ctrl+shift+z")
+    # X's own paste: the middle button drops the primary selection in.
+    session.click("Text2", button=2)
     check_digest(session, "abc", "after typing and pasting into Text2")
     check(session.read_box("Text1") == "abc", "Text1 changed by typing into Text2")
 
