@@ -126,8 +126,16 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto rate = run.counters.find("bytes_per_second");
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && rate != run.counters.end()) {
-                rates_[run.benchmark_name()] = rate->second.value;
+            if (run.error_occurred || rate == run.counters.end()) {
+                continue;
+            }
+            // With repetitions the median stands for the size; without, the one run.
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                rates_[name] = rate->second.value;
+                medians_[name] = true;
+            } else if (run.run_type == Run::RT_Iteration && !medians_[name]) {
+                rates_[name] = rate->second.value;
             }
         }
     }
@@ -141,7 +149,9 @@ public:
                 continue;
             }
             if (!header) {
-                std::printf("\n%-8s %15s %15s %8s %12s\n", "size", "DigestText", "OpenSSL MD5",
+                std::printf("\nDigestText / OpenSSL MD5 (MB = 10^6 bytes; extra heap: peak heap of one\n"
+                            "digest beyond its message, per message byte)\n");
+                std::printf("%-8s %15s %15s %8s %12s\n", "size", "DigestText", "OpenSSL MD5",
                             "ratio", "extra heap");
                 header = true;
             }
@@ -153,6 +163,7 @@ public:
 
 private:
     std::map<std::string, double> rates_;
+    std::map<std::string, bool> medians_;
 };
 
 }  // namespace
