@@ -360,23 +360,25 @@ class Session:
             return None
         return result.stdout.decode("utf-8")
 
-    def read_box(self, name, settle=1.0):
+    def sync(self):
+        """Returns once the program has handled every event sent to it so far:
+        it answers a _NET_WM_PING only after the events queued before it."""
+        self.require_alive()
+        self.x([self.args.wm_tool, "ping", self.window], timeout=30)
+
+    def read_box(self, name):
         """The text of a box, copied out with the keyboard.  Copying an empty
         selection leaves the clipboard alone, so a sentinel goes in first: if it
-        is still there after `settle` seconds, the box is empty."""
+        is still there once the copy has been handled, the box is empty."""
         self.sentinels += 1
         sentinel = "zentavo-e2e-sentinel-%d" % self.sentinels
         self.set_clipboard(sentinel)
         self.click(name)
         self.key("ctrl+a", "ctrl+c")
-        deadline = time.monotonic() + settle
-        while True:
-            text = self.get_clipboard()
-            if text is not None and text != sentinel:
-                return text
-            if time.monotonic() >= deadline:
-                return ""
-            time.sleep(0.05)
+        self.sync()
+        text = self.get_clipboard()
+        check(text is not None, "nobody serves the clipboard after copying from %s" % name)
+        return "" if text == sentinel else text
 
     def wait_box(self, name, expected, timeout):
         """Reads a box until it holds `expected` or `timeout` seconds have passed;
@@ -588,7 +590,7 @@ def case_exit(session):
 
 def case_window_close(session):
     pressed = time.monotonic()
-    session.x([session.args.close_tool, session.window])
+    session.x([session.args.wm_tool, "close", session.window])
     status = session.wait_exit(2.0)
     elapsed = time.monotonic() - pressed
     check(status is not None, "zentavo still runs 2 s after WM_DELETE_WINDOW")
@@ -625,7 +627,7 @@ def case_big_paste(session):
     # The window still answers: 清空 empties both boxes.
     session.click("Command2")
     check(session.read_box("Text2") == "", "Text2 not empty after 清空 following the big paste")
-    check(session.read_box("Text1", settle=3.0) == "", "Text1 not empty after 清空")
+    check(session.read_box("Text1") == "", "Text1 not empty after 清空")
 
 
 def ink(image, rect):
@@ -827,7 +829,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True, help="the zentavo binary")
     parser.add_argument("--layout-tool", required=True, help="prints the layout table as JSON")
-    parser.add_argument("--close-tool", required=True, help="sends WM_DELETE_WINDOW to a window")
+    parser.add_argument("--wm-tool", required=True,
+                        help="sends a window WM_DELETE_WINDOW or _NET_WM_PING")
     parser.add_argument("--caption-tool", required=True, help="draws caption texts as a widget would")
     parser.add_argument("--workdir", default=os.getcwd(), help="where logs and screenshots go")
     parser.add_argument("--save-screenshot", help="also write the opened window's PNG here")
