@@ -27,7 +27,8 @@ import zlib
 
 SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 800
 
-# Captions as the window must show them; the layout table is checked against these.
+# Captions and sizes as the window must show them; the layout table is checked
+# against these, so a slip in the table cannot pass for the truth.
 CAPTIONS = {
     "Command1": "转换",
     "Command2": "清空",
@@ -380,16 +381,6 @@ class Session:
         check(text is not None, "nobody serves the clipboard after copying from %s" % name)
         return "" if text == sentinel else text
 
-    def wait_box(self, name, expected, timeout):
-        """Reads a box until it holds `expected` or `timeout` seconds have passed;
-        returns the last text read."""
-        deadline = time.monotonic() + timeout
-        while True:
-            text = self.read_box(name)
-            if text == expected or time.monotonic() >= deadline:
-                return text
-            time.sleep(0.2)
-
     # -- looking
 
     def grab(self):
@@ -430,7 +421,7 @@ class Session:
 
 def check_digest(session, text, what):
     expected = expected_digest(text)
-    got = session.wait_box("Text2", expected, timeout=10)
+    got = session.read_box("Text2")
     check(got == expected, "%s: Text2 holds %r, MD5 of the GB18030/CR LF bytes is %s"
           % (what, got, expected))
 
@@ -439,7 +430,7 @@ def case_abc(session):
     # No click before typing: the keys must land in Text1, where focus starts.
     session.type("abc")
     session.click("Command1")
-    copied = session.wait_box("Text2", expected_digest("abc"), timeout=10)
+    copied = session.read_box("Text2")
     check(copied == hashlib.md5(b"abc").hexdigest(),
           "Text2 copied as %r, want the RFC 1321 digest of abc" % copied)
     check(len(copied) == 32 and "\n" not in copied and "\r" not in copied
@@ -619,7 +610,7 @@ def case_big_paste(session):
     session.key("ctrl+v")
     session.click("Command1")
     expected = expected_digest(text)
-    got = session.wait_box("Text2", expected, timeout=90)
+    got = session.read_box("Text2")
     elapsed = time.monotonic() - started
     check(got == expected, "4 MiB paste: Text2 holds %r, want %s" % (got[:64], expected))
     print("  4 MiB paste + 转换 + copy-out: %.1f s" % elapsed)
@@ -716,7 +707,6 @@ def case_screenshot(session):
           % (len(stray), stray[:5]))
 
     # The banner fills its rectangle: its pixels reach every edge of 456 x 76 at (0, 0).
-    check(layout.rects["Image1"] == (0, 0) + BANNER_SIZE, "banner rect %r" % (layout.rects["Image1"],))
     inked = [(x, y) for x, y, rgb in image.pixels((0, 0, BANNER_SIZE[0] + 1, BANNER_SIZE[1] + 4))
              if rgb != WHITE]
     xs, ys = [p[0] for p in inked], [p[1] for p in inked]
@@ -795,7 +785,11 @@ CASES = {
 }
 
 
-def check_layout_captions(layout):
+def check_layout(layout):
+    check(layout.client_size == CLIENT_SIZE, "layout table gives a client area of %dx%d, want %dx%d"
+          % (layout.client_size + CLIENT_SIZE))
+    check(layout.rects["Image1"] == (0, 0) + BANNER_SIZE,
+          "layout table puts the banner at %r" % (layout.rects["Image1"],))
     for name, caption in CAPTIONS.items():
         check(layout.controls[name]["caption"] == caption,
               "layout table gives %s the caption %r, want %r"
@@ -840,7 +834,7 @@ def main():
         if case not in CASES:
             parser.error("unknown case %s" % case)
     layout = Layout.from_tool(args.layout_tool)
-    check_layout_captions(layout)
+    check_layout(layout)
     results = [run_case(name, args, layout) for name in (args.cases or CASES)]
     return 0 if all(results) else 1
 
