@@ -309,10 +309,13 @@ class Session:
     # -- input
 
     def click(self, name, button=1):
+        self.click_at(*self.layout.centre(name), button=button)
+
+    def click_at(self, x, y, button=1, repeat=1):
+        """Clicks at a point of the client area."""
         self.require_alive()
-        cx, cy = self.layout.centre(name)
-        self.x(["xdotool", "mousemove", str(self.origin[0] + cx),
-                str(self.origin[1] + cy), "click", str(button)])
+        self.x(["xdotool", "mousemove", str(self.origin[0] + x), str(self.origin[1] + y),
+                "click", "--repeat", str(repeat), str(button)])
 
     def key(self, *keys):
         self.require_alive()
@@ -367,19 +370,27 @@ class Session:
         self.require_alive()
         self.x([self.args.wm_tool, "ping", self.window], timeout=30)
 
-    def read_box(self, name):
-        """The text of a box, copied out with the keyboard.  Copying an empty
-        selection leaves the clipboard alone, so a sentinel goes in first: if it
-        is still there once the copy has been handled, the box is empty."""
+    def copy_selection(self, select):
+        """What Ctrl+C copies after `select()` has selected something.  Copying
+        an empty selection leaves the clipboard alone, so a sentinel goes in
+        first: if it is still there once the copy has been handled, nothing
+        was selected."""
         self.sentinels += 1
         sentinel = "zentavo-e2e-sentinel-%d" % self.sentinels
         self.set_clipboard(sentinel)
-        self.click(name)
-        self.key("ctrl+a", "ctrl+c")
+        select()
+        self.key("ctrl+c")
         self.sync()
         text = self.get_clipboard()
-        check(text is not None, "nobody serves the clipboard after copying from %s" % name)
+        check(text is not None, "nobody serves the clipboard after copying")
         return "" if text == sentinel else text
+
+    def read_box(self, name):
+        """The text of a box, selected and copied out with the keyboard."""
+        def select_all():
+            self.click(name)
+            self.key("ctrl+a")
+        return self.copy_selection(select_all)
 
     # -- looking
 
@@ -436,6 +447,11 @@ def case_abc(session):
     check(len(copied) == 32 and "\n" not in copied and "\r" not in copied
           and "\u2029" not in copied, "digest copied with a line break or wrong length")
     session.screenshot("abc-digest")
+    # The mouse selects too: a double click on the digest takes the whole word,
+    # both of its wrapped lines.
+    left, top, _, _ = session.layout.rects["Text2"]
+    check(session.copy_selection(lambda: session.click_at(left + 20, top + 10, repeat=2))
+          == copied, "double-clicking the digest in Text2 does not select all of it")
 
 
 # Pasted texts: two- and four-byte GB18030 characters, full-width punctuation,
