@@ -293,9 +293,9 @@ class Session:
 
     # -- running X clients
 
-    def x(self, argv, timeout=10, input=None):
-        result = subprocess.run(argv, env=self.env, input=input, capture_output=True,
-                                timeout=timeout)
+    def x(self, argv, timeout=10):
+        """Runs an X client on this display; its output, or a failure."""
+        result = subprocess.run(argv, env=self.env, capture_output=True, timeout=timeout)
         check(result.returncode == 0, "%s failed (%d): %s"
               % (" ".join(argv), result.returncode, result.stderr.decode(errors="replace")))
         return result.stdout.decode("utf-8", errors="replace")
