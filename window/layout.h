@@ -15,7 +15,8 @@ inline constexpr int kClientWidthTwips = 6855;   // 457 px
 inline constexpr int kClientHeightTwips = 4575;  // 305 px
 
 inline constexpr std::string_view kWindowTitle = "Zentavo";
-inline constexpr std::string_view kCreditLine = "Zentavo 项目制作 https://zentavo.example.org/";
+// The address keeps a line of its own rather than breaking after "https://".
+inline constexpr std::string_view kCreditLine = "Zentavo 项目制作\nhttps://zentavo.example.org/";
 
 enum class ControlKind { PushButton, Frame, TextBox, Label, Picture };
 
