@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "digest/word_error.h"
 
@@ -75,6 +76,30 @@ inline constexpr std::array<Word, 31> PowerTable = {
     return lowBits | (MaskWhen((value & PowerTable[31 - k]) != 0) & SignBit);
 }
 
+// The last step of the logical right shift, for a count K from 1 to 30. With
+// K a compile-time constant, the Word that takes the old sign bit is a
+// constant as well, and the compiler sees that the two parts make one logical
+// shift; read from the table at run time, that stays hidden.
+template <int K>
+[[nodiscard, gnu::always_inline]] constexpr Word ShiftRightBy(Word value) {
+    static_assert(K >= 1 && K <= 30);
+    // Both operands of the division are non-negative, so it truncates like a shift.
+    const Word lowBits = (value & Low31BitsBut0) / PowerTable[K];
+    // The old sign bit goes to bit 31 - K.
+    constexpr Word oldSignBit = Bit30 / PowerTable[K - 1];
+    return lowBits | ((value & SignBit) != 0 ? oldSignBit : 0);
+}
+
+// ShiftRightBy for the count 1 to 30 known only at run time; a constant count
+// folds to its one case.
+template <int... K>
+[[nodiscard, gnu::always_inline]] constexpr Word ShiftRightByCount(Word value, int count,
+                                                                   std::integer_sequence<int, K...>) {
+    Word result = 0;
+    static_cast<void>(((count == K + 1 && (result = ShiftRightBy<K + 1>(value), true)) || ...));
+    return result;
+}
+
 // Logical right shift: zeros enter at the top, the sign bit is not copied.
 [[nodiscard, gnu::always_inline]] constexpr Word ShiftRight(Word value, int count) {
     if (count == 0) {
@@ -86,11 +111,7 @@ inline constexpr std::array<Word, 31> PowerTable = {
     if (count < 0 || count > 31) {
         throw WordError();
     }
-    const auto k = static_cast<std::size_t>(count);
-    // Both operands of the division are non-negative, so it truncates like a shift.
-    const Word lowBits = (value & Low31BitsBut0) / PowerTable[k];
-    // The old sign bit goes to bit 31 - k.
-    return lowBits | (MaskWhen((value & SignBit) != 0) & (Bit30 / PowerTable[k - 1]));
+    return ShiftRightByCount(value, count, std::make_integer_sequence<int, 30>());
 }
 
 // Rotation by 1 to 31; a count of 0 fails through the right shift by 32.
