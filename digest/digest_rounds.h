@@ -18,28 +18,27 @@ namespace zentavo {
 // The sum x + t and its addition to a do not wait for b, the Word the previous
 // step has just produced, so f(b, c, d) is added last; addition modulo 2^32 is
 // associative and commutative, so the Word is the same.
-[[gnu::always_inline]] constexpr void FF(Word& a, Word b, Word c, Word d, Word x, int s, Word t) {
-    a = AddWords(AddWords(a, AddWords(x, t)), F(b, c, d));
+template <Word (*f)(Word, Word, Word)>
+[[gnu::always_inline]] constexpr void Step(Word& a, Word b, Word c, Word d, Word x, int s, Word t) {
+    a = AddWords(AddWords(a, AddWords(x, t)), f(b, c, d));
     a = RotateLeft(a, s);
     a = AddWords(a, b);
+}
+
+[[gnu::always_inline]] constexpr void FF(Word& a, Word b, Word c, Word d, Word x, int s, Word t) {
+    Step<F>(a, b, c, d, x, s, t);
 }
 
 [[gnu::always_inline]] constexpr void GG(Word& a, Word b, Word c, Word d, Word x, int s, Word t) {
-    a = AddWords(AddWords(a, AddWords(x, t)), G(b, c, d));
-    a = RotateLeft(a, s);
-    a = AddWords(a, b);
+    Step<G>(a, b, c, d, x, s, t);
 }
 
 [[gnu::always_inline]] constexpr void HH(Word& a, Word b, Word c, Word d, Word x, int s, Word t) {
-    a = AddWords(AddWords(a, AddWords(x, t)), H(b, c, d));
-    a = RotateLeft(a, s);
-    a = AddWords(a, b);
+    Step<H>(a, b, c, d, x, s, t);
 }
 
 [[gnu::always_inline]] constexpr void II(Word& a, Word b, Word c, Word d, Word x, int s, Word t) {
-    a = AddWords(AddWords(a, AddWords(x, t)), I(b, c, d));
-    a = RotateLeft(a, s);
-    a = AddWords(a, b);
+    Step<I>(a, b, c, d, x, s, t);
 }
 
 // Eight upper-case hex digits, two a byte, the lowest byte first.
