@@ -185,7 +185,10 @@ QByteArray TextBytes(QStringView sText)
     // several times slower than a copy. GB18030 is stateless and no run ends
     // inside a surrogate pair, so the pieces encode exactly as the whole text.
     QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
-    Q_ASSERT(encoder.isValid());
+    // A Qt built without ICU has no GB18030 codec; an invalid encoder writes
+    // nothing, and a digest of the ASCII alone would pass for the right one.
+    if (!encoder.isValid())
+        qFatal("zentavo: this Qt has no GB18030 encoder, so no text can be digested");
 
     const char16_t* in = sText.utf16();
     const char16_t* const end = in + sText.size();
