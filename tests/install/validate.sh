@@ -37,7 +37,7 @@ done
 for key in 'Name\[zh_CN\]' 'Comment\[zh_CN\]'; do
     value=$(desktop_key "$key")
     # Needs at least one CJK ideograph (U+4E00 to U+9FFF), not just the English text again.
-    printf '%s' "$value" | grep -qP '[\x{4E00}-\x{9FFF}]' \
+    printf '%s' "$value" | LC_ALL=C.UTF-8 grep -qP '[\x{4E00}-\x{9FFF}]' \
         || fail "${key//\\/} '$value' holds no Chinese characters"
 done
 [ "$(desktop_key Categories)" = 'Utility;' ] || fail "Categories is '$(desktop_key Categories)'"
