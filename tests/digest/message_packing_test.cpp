@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zentavo {
 namespace {
@@ -39,32 +41,30 @@ TEST(MessagePacking, EmptyMessageIsOnePaddingBlock) {
     EXPECT_EQ(Packed(""), expected);
 }
 
+// One-block messages written out Word by Word; every Word not listed is 0.
+struct OneBlockCase {
+    const char* what;
+    std::string message;
+    std::vector<std::pair<std::size_t, std::uint32_t>> words;
+};
+
 TEST(MessagePacking, BytesGoLowestFirstAndLengthIsInBits) {
-    std::vector<std::uint32_t> abc(16, 0);
-    abc[0] = 0x80636261;  // 'a', 'b', 'c', then the padding byte
-    abc[14] = 24;
-    EXPECT_EQ(Packed("abc"), abc);
-
-    // A length that is a multiple of 4 puts the padding byte in a Word of its own.
-    std::vector<std::uint32_t> abcd(16, 0);
-    abcd[0] = 0x64636261;
-    abcd[1] = 0x80;
-    abcd[14] = 32;
-    EXPECT_EQ(Packed("abcd"), abcd);
-
-    // A line break is two bytes, CR and LF.
-    std::vector<std::uint32_t> twoLines(16, 0);
-    twoLines[0] = 0x620A0D61;
-    twoLines[1] = 0x80;
-    twoLines[14] = 32;
-    EXPECT_EQ(Packed("a\r\nb"), twoLines);
-
-    // Bytes from 128 up reach the sign bit of their Word.
-    std::vector<std::uint32_t> high(16, 0);
-    high[0] = 0xFCFDFEFF;
-    high[1] = 0x00000080;
-    high[14] = 32;
-    EXPECT_EQ(Packed("\xFF\xFE\xFD\xFC"), high);
+    const OneBlockCase cases[] = {
+        {"'a', 'b', 'c', then the padding byte", "abc", {{0, 0x80636261}, {14, 24}}},
+        {"a length that is a multiple of 4 puts the padding byte in a Word of its own",
+         "abcd", {{0, 0x64636261}, {1, 0x80}, {14, 32}}},
+        {"a line break is two bytes, CR and LF", "a\r\nb", {{0, 0x620A0D61}, {1, 0x80}, {14, 32}}},
+        {"bytes from 128 up reach the sign bit of their Word",
+         "\xFF\xFE\xFD\xFC", {{0, 0xFCFDFEFF}, {1, 0x80}, {14, 32}}},
+    };
+    for (const OneBlockCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint32_t> expected(16, 0);
+        for (const auto& [index, bits] : c.words) {
+            expected[index] = bits;
+        }
+        EXPECT_EQ(Packed(c.message), expected);
+    }
 }
 
 // The block count changes where the message, the padding byte and the 8-byte

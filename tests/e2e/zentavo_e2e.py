@@ -582,27 +582,28 @@ def case_tab_order(session):
           "(status %s)" % status)
 
 
+def check_ends_cleanly(session, started, limit, what):
+    """zentavo, told to end at `started`, is gone within `limit` seconds with status 0."""
+    status = session.wait_exit(limit)
+    elapsed = time.monotonic() - started
+    check(status is not None, "zentavo still runs %g s after %s" % (limit, what))
+    check(status == 0, "%s ended zentavo with status %s" % (what, status))
+    print("  %s to exit: %.0f ms" % (what, elapsed * 1000))
+
+
 def case_exit(session):
     session.type("abc")
     session.click("Command1")
     check_digest(session, "abc", "before 退出")
     pressed = time.monotonic()
     session.click("Command3")
-    status = session.wait_exit(1.0)
-    elapsed = time.monotonic() - pressed
-    check(status is not None, "zentavo still runs 1 s after 退出")
-    check(status == 0, "退出 ended zentavo with status %s" % status)
-    print("  退出 to exit: %.0f ms" % (elapsed * 1000))
+    check_ends_cleanly(session, pressed, 1.0, "退出")
 
 
 def case_window_close(session):
-    pressed = time.monotonic()
+    sent = time.monotonic()
     session.x([session.args.wm_tool, "close", session.window])
-    status = session.wait_exit(2.0)
-    elapsed = time.monotonic() - pressed
-    check(status is not None, "zentavo still runs 2 s after WM_DELETE_WINDOW")
-    check(status == 0, "closing the window ended zentavo with status %s" % status)
-    print("  WM_DELETE_WINDOW to exit: %.0f ms" % (elapsed * 1000))
+    check_ends_cleanly(session, sent, 2.0, "WM_DELETE_WINDOW")
 
 
 def big_text(size):
