@@ -2,8 +2,8 @@
 // The stages around the digest should together cost no more than the digest.
 
 #include "digest/digest.h"
-#include "window/main_window.h"
-#include "window/text_bytes.h"
+#include "window/qt/main_window.h"
+#include "window/qt/text_bytes.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

@@ -3,7 +3,7 @@
 # What building and running the program needs.
 RUN_PACKAGES=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev qt6-translations-l10n
     fonts-noto-cjk
 )
 
@@ -16,6 +16,12 @@ TEST_PACKAGES=(
     dpkg-dev file
     binutils-mingw-w64-i686
     libx11-dev
+    libicu-dev icu-devtools
+    clang-16
+    tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim
+    ibus ibus-libpinyin dbus-daemon
+    g++-mingw-w64-i686 googletest
+    wine wine32:i386 fonts-wqy-microhei locales
 )
 
 # Installs those of the given packages that are not installed yet; apt-get runs
@@ -34,6 +40,10 @@ install_missing() {
         as_root=(sudo)
     fi
     echo "Installing: ${missing[*]}"
+    # 32-bit packages (wine32:i386) need their architecture known to dpkg.
+    if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+        "${as_root[@]}" dpkg --add-architecture i386
+    fi
     "${as_root[@]}" apt-get update
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y --no-install-recommends "${missing[@]}"

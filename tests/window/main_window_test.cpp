@@ -1,5 +1,5 @@
 #include "window/layout.h"
-#include "window/main_window.h"
+#include "window/qt/main_window.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "window/text_bytes.h"
+#include "window/qt/text_bytes.h"
 
 #include <QStringEncoder>
 

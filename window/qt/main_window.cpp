@@ -1,8 +1,8 @@
-#include "window/main_window.h"
+#include "window/qt/main_window.h"
 
 #include "digest/digest.h"
 #include "window/layout.h"
-#include "window/text_bytes.h"
+#include "window/qt/text_bytes.h"
 
 #include <QGroupBox>
 #include <QLabel>
