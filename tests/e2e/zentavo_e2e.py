@@ -185,9 +185,11 @@ class Session:
         self.xvfb = None
         self.program = None
         self.helpers = []       # xclip processes serving our clipboard texts
+        self.services = []      # daemons the program talks to, ended after it
         self.logs = []
         self.window = None
         self.origin = None      # client area's top-left corner on the screen
+        self.scale = 1          # device pixels per layout pixel
         self.sentinels = 0
         self.shots = 0
         self.env = None
@@ -251,9 +253,12 @@ class Session:
             "QT_QPA_PLATFORM": "xcb",
         }
 
-    def start_program(self):
+    def start_program(self, extra_env=None, scale=1):
+        """Starts zentavo, with `extra_env` on top of the session's environment,
+        and waits for its window, `scale` device pixels to each layout pixel."""
+        self.scale = scale
         self.program = spawn(
-            [self.args.program], env=self.env, stdin=subprocess.DEVNULL,
+            [self.args.program], env=dict(self.env, **(extra_env or {})), stdin=subprocess.DEVNULL,
             stdout=self.log("zentavo.log"), stderr=subprocess.STDOUT)
         ids = self.x(["xdotool", "search", "--sync", "--onlyvisible", "--name",
                       "^%s$" % self.layout.title], timeout=20).split()
@@ -264,8 +269,8 @@ class Session:
         fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
         x, y = int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
         size = (int(fields["Width"]), int(fields["Height"]))
-        check(size == self.layout.client_size,
-              "client area is %dx%d, the layout table says %dx%d" % (size + self.layout.client_size))
+        want = self.scaled(self.layout.client_size)
+        check(size == want, "client area is %dx%d, the layout table says %dx%d" % (size + want))
         self.origin = (x, y)
         # Keys go to the window under the pointer or the one with the X focus; a
         # window manager would give the new window the focus, so do as one does.
@@ -273,20 +278,34 @@ class Session:
         self.x(["xdotool", "windowfocus", "--sync", self.window])
         self.wait_painted()
 
-    def stop(self):
-        for proc in self.helpers + [self.program, self.xvfb]:
-            if proc is None or proc.poll() is not None:
+    def restart_program(self, extra_env=None, scale=1):
+        """Ends the running zentavo, if it still runs, and starts a new one."""
+        self.end(self.program)
+        self.start_program(extra_env, scale)
+
+    def scaled(self, values):
+        return tuple(v * self.scale for v in values)
+
+    def end(self, proc):
+        """Ends a process we started and everything in its process group."""
+        if proc is None or proc.poll() is not None:
+            return
+        for sig, grace in ((signal.SIGTERM, 3), (signal.SIGKILL, 5)):
+            try:
+                os.killpg(proc.pid, sig)
+                # A stopped process takes SIGTERM only once it runs again.
+                os.killpg(proc.pid, signal.SIGCONT)
+            except ProcessLookupError:
+                pass
+            try:
+                proc.wait(grace)
+                break
+            except subprocess.TimeoutExpired:
                 continue
-            for sig, grace in ((signal.SIGTERM, 3), (signal.SIGKILL, 5)):
-                try:
-                    os.killpg(proc.pid, sig)
-                except ProcessLookupError:
-                    pass
-                try:
-                    proc.wait(grace)
-                    break
-                except subprocess.TimeoutExpired:
-                    continue
+
+    def stop(self):
+        for proc in self.helpers + [self.program] + self.services + [self.xvfb]:
+            self.end(proc)
         for f in self.logs:
             f.close()
         self.logs = []
@@ -312,10 +331,10 @@ class Session:
         self.click_at(*self.layout.centre(name), button=button)
 
     def click_at(self, x, y, button=1, repeat=1):
-        """Clicks at a point of the client area."""
+        """Clicks at a point of the client area, in layout pixels."""
         self.require_alive()
-        self.x(["xdotool", "mousemove", str(self.origin[0] + x), str(self.origin[1] + y),
-                "click", "--repeat", str(repeat), str(button)])
+        self.x(["xdotool", "mousemove", str(self.origin[0] + x * self.scale),
+                str(self.origin[1] + y * self.scale), "click", "--repeat", str(repeat), str(button)])
 
     def key(self, *keys):
         self.require_alive()
@@ -328,25 +347,39 @@ class Session:
 
     # -- clipboard
 
-    def set_clipboard(self, text, selection="clipboard"):
-        """Owns the clipboard with `text` through an xclip that serves it until
-        someone else takes the clipboard (or the session ends)."""
+    def set_clipboard(self, text, selection="clipboard", target=None):
+        """Owns the clipboard with `text` (or bytes, offered as the MIME type
+        `target`) through an xclip that serves it until someone else takes the
+        clipboard (or the session ends); returns that xclip."""
         err_path = os.path.join(self.workdir, "xclip-%d.log" % len(self.helpers))
         with open(err_path, "wb") as err:
             proc = spawn(
-                ["xclip", "-selection", selection, "-quiet", "-i"], env=self.env,
-                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=err)
+                ["xclip", "-selection", selection, "-quiet", "-i"] + (["-t", target] if target else []),
+                env=self.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=err)
         self.helpers.append(proc)
-        proc.stdin.write(text.encode("utf-8"))
+        proc.stdin.write(text.encode("utf-8") if isinstance(text, str) else text)
         proc.stdin.close()
         deadline = time.monotonic() + 20
         while True:
             with open(err_path, "rb") as f:
                 if b"Waiting for selection requests" in f.read():
-                    return
+                    return proc
             check(proc.poll() is None, "xclip ended before taking the clipboard")
             check(time.monotonic() < deadline, "xclip did not take the clipboard in time")
             time.sleep(0.02)
+
+    def empty_selection(self, selection="clipboard"):
+        """Leaves `selection` with no owner at all, as on a fresh desktop: an
+        xclip takes it from whoever holds it and then ends, and the X server
+        drops the ownership of a client that is gone."""
+        self.end(self.set_clipboard("", selection))
+        self.sync()
+
+    def hang_selection(self, selection="clipboard"):
+        """Leaves `selection` with an owner that never answers; returns it."""
+        proc = self.set_clipboard("never sent", selection)
+        os.killpg(proc.pid, signal.SIGSTOP)
+        return proc
 
     def set_primary(self, text):
         """Owns the primary selection, which a middle click pastes."""
@@ -394,11 +427,15 @@ class Session:
 
     # -- looking
 
-    def grab(self):
+    def grab_screen(self):
         blob = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
                               capture_output=True, timeout=20, check=True).stdout
-        screen = Image.from_ppm(blob)
-        return screen.crop(self.origin[0], self.origin[1], *self.layout.client_size)
+        return Image.from_ppm(blob)
+
+    def grab(self):
+        """The client area as it is on the screen, in device pixels."""
+        return self.grab_screen().crop(self.origin[0], self.origin[1],
+                                       *self.scaled(self.layout.client_size))
 
     def screenshot(self, label):
         """A picture of the client area, kept as PNG in the case's directory."""
@@ -524,6 +561,63 @@ def case_text2_read_only(session):
     session.click("Text2", button=2)
     check_digest(session, "abc", "after typing and pasting into Text2")
     check(session.read_box("Text1") == "abc", "Text1 changed by typing into Text2")
+
+
+def png_bytes(image, workdir):
+    path = os.path.join(workdir, "clipboard.png")
+    image.write_png(path)
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def paste_into_text1(session, how):
+    if how == "middle":
+        session.click("Text1", button=2)
+    else:
+        session.key(how)
+
+
+# Pastes that find no text: (what the clipboard or primary selection holds, how
+# the paste is made).  A paste with nothing to take must change nothing.
+EMPTY_PASTES = [
+    ("clipboard", "nothing", "ctrl+v"),
+    ("clipboard", "nothing", "shift+Insert"),
+    ("primary", "nothing", "middle"),
+    ("clipboard", "an owner that never answers", "ctrl+v"),
+    ("primary", "an owner that never answers", "middle"),
+    ("clipboard", "only an image", "ctrl+v"),
+]
+
+
+def case_paste_nothing(session):
+    picture = png_bytes(Image(4, 4, bytes([0x20, 0x80, 0xE0]) * 16), session.workdir)
+    failures = []
+    for selection, holds, how in EMPTY_PASTES:
+        what = "%s with %s in the %s" % (how, holds, selection)
+        if not session.alive():
+            session.restart_program()
+        session.click("Text1")
+        session.key("ctrl+a", "BackSpace")
+        session.type("abc")
+        owner = None
+        if holds == "nothing":
+            session.empty_selection(selection)
+        elif holds == "only an image":
+            owner = session.set_clipboard(picture, selection, target="image/png")
+        else:
+            owner = session.hang_selection(selection)
+        paste_into_text1(session, how)
+        try:
+            # The toolkit gives up on a silent owner after a few seconds.
+            session.sync()
+            text = session.read_box("Text1")
+            check(text == "abc", "Text1 holds %r, want abc" % text)
+            print("  %s: Text1 kept abc" % what)
+        except CaseFailure as error:
+            failures.append("%s: %s" % (what, error))
+            print("  %s: %s" % (what, error))
+        session.end(owner)
+    check(not failures, "; ".join(failures))
 
 
 def case_clear(session):
@@ -799,6 +893,7 @@ CASES = {
     "exit": case_exit,
     "window_close": case_window_close,
     "big_paste": case_big_paste,
+    "paste_nothing": case_paste_nothing,
 }
 
 
