@@ -2,6 +2,7 @@
 
 #include "digest/digest.h"
 #include "window/layout.h"
+#include "window/qt/text_box.h"
 #include "window/qt/text_bytes.h"
 
 #include <QGroupBox>
@@ -85,7 +86,7 @@ void FillWith(QWidget& widget, QRgb colour)
 
 [[nodiscard]] QPlainTextEdit* CreateTextBox(const ControlLayout& layout, QWidget* parent)
 {
-    auto* box = new QPlainTextEdit(parent);
+    auto* box = new TextBox(parent);
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setTabChangesFocus(true);
