@@ -457,6 +457,39 @@ class Session:
             time.sleep(0.15)
         raise CaseFailure("the window did not finish painting in %ds" % timeout)
 
+    def popups(self, timeout=10):
+        """Screen rectangles of the program's other visible windows (menus and
+        dialogs), once there is at least one."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.sync()
+            ids = self.x(["xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid)]).split()
+            rects = []
+            for window in ids:
+                if window == self.window:
+                    continue
+                info = self.x(["xwininfo", "-id", window])
+                fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+                rects.append(tuple(int(fields[f]) for f in (
+                    "Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")))
+            if rects:
+                return rects
+            check(time.monotonic() < deadline, "no menu or dialog of zentavo showed in %d s" % timeout)
+            time.sleep(0.1)
+
+    def read_text(self, image, label, languages="chi_sim"):
+        """What tesseract OCR reads in a picture (kept in the case's directory),
+        with the spaces it puts between CJK characters taken out."""
+        self.shots += 1
+        path = os.path.join(self.workdir, "%02d-%s.png" % (self.shots, label))
+        image.write_png(path)
+        result = subprocess.run(["tesseract", path, "-", "-l", languages, "--psm", "6"],
+                                capture_output=True, timeout=60)
+        check(result.returncode == 0, "tesseract failed: %s" % result.stderr.decode(errors="replace"))
+        text = result.stdout.decode("utf-8", errors="replace")
+        print("  OCR of %s: %r" % (label, text))
+        return text.replace(" ", "")
+
     def wait_exit(self, timeout):
         try:
             return self.program.wait(timeout)
@@ -618,6 +651,21 @@ def case_paste_nothing(session):
             print("  %s: %s" % (what, error))
         session.end(owner)
     check(not failures, "; ".join(failures))
+
+
+def case_context_menu(session):
+    # The toolkit's own menu of each box, for a selection in it, is Chinese.
+    session.type("abc")
+    session.click("Command1")
+    for box in ("Text1", "Text2"):
+        session.click(box)
+        session.key("ctrl+a")
+        session.click(box, button=3)
+        (left, top, width, height), = session.popups()
+        text = session.read_text(session.grab_screen().crop(left, top, width, height), "menu-" + box)
+        for caption in ("复制", "全选"):
+            check(caption in text, "the context menu of %s has no %s (OCR read %r)" % (box, caption, text))
+        session.key("Escape")
 
 
 def case_clear(session):
@@ -894,6 +942,7 @@ CASES = {
     "window_close": case_window_close,
     "big_paste": case_big_paste,
     "paste_nothing": case_paste_nothing,
+    "context_menu": case_context_menu,
 }
 
 
