@@ -1,4 +1,5 @@
 #include "window/qt/main_window.h"
+#include "window/qt/toolkit_translation.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -23,6 +24,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(ZENTAVO_DISPLAY_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("zentavo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/zentavo/zentavo.ico")));
+    zentavo::InstallToolkitTranslation(app);
 
     zentavo::MainWindow window;
     ShowCentred(window);
