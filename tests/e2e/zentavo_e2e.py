@@ -678,11 +678,20 @@ def case_clear(session):
     session.screenshot("cleared")
 
 
+# The Tab cycle, probed: (Tabs from Text1, key pressed there, where the focus
+# must be).  Space, Enter and the keypad's Enter each press a focused button and
+# type into a focused Text1; Text2 refuses them all.
+KEY_TEXT = {"space": " ", "Return": "\n", "KP_Enter": "\n"}
+TAB_PROBES = [(0, key, "Text1") for key in KEY_TEXT] + [
+    (tabs, key, place) for tabs, place in ((1, "转换"), (2, "清空"), (4, "Text2"), (5, "Text1"), (3, "退出"))
+    for key in KEY_TEXT]
+
+
 def case_tab_order(session):
-    """Where the focus is after n Tabs from Text1, seen through what Space does:
-    in Text1 it types a space, on 转换 it converts, on 清空 it clears both boxes,
-    on 退出 it ends the program, in Text2 it is refused.  Before each probe Text1
-    holds "abc" and Text2 the digest of "zzz", so every outcome looks different."""
+    """Where the focus is after n Tabs from Text1, seen through what a key does:
+    in Text1 it types, on 转换 it converts, on 清空 it clears both boxes, on 退出
+    it ends the program, in Text2 it is refused.  Before each probe Text1 holds
+    "abc" and Text2 the digest of "zzz", so every outcome looks different."""
 
     def prepare():
         session.click("Text1")
@@ -694,34 +703,35 @@ def case_tab_order(session):
         session.key("ctrl+a")
         session.type("abc")
 
-    def probe(tabs):
+    def probe(tabs, key, place):
+        what = "%d Tabs from Text1 and %s" % (tabs, key)
         prepare()
-        session.key(*(["Tab"] * tabs + ["space"]))
-
-    def boxes():
-        return session.read_box("Text1"), session.read_box("Text2")
+        session.key(*(["Tab"] * tabs + [key]))
+        if place == "退出":
+            status = session.wait_exit(2)
+            check(status == 0, "%s did not end the program through 退出 (status %s)" % (what, status))
+            return
+        text1, text2 = session.read_box("Text1"), session.read_box("Text2")
+        typed = KEY_TEXT[key]
+        want = {"转换": (text1, text2) == ("abc", abc),
+                "清空": (text1, text2) == ("", ""),
+                "Text2": (text1, text2) == ("abc", zzz),
+                # Where in Text1 the key lands depends on the cursor, not on the order.
+                "Text1": text2 == zzz and "\t" not in text1 and text1.count(typed) == 1
+                and text1.replace(typed, "") == "abc"}
+        check(want[place], "%s did not reach %s (Text1 %r, Text2 %r)" % (what, place, text1, text2))
 
     zzz, abc = expected_digest("zzz"), expected_digest("abc")
-    # Text1 -> 转换 -> 清空 -> 退出 -> Text2 -> Text1; 退出 comes last as it ends the run.
-    probe(0)
-    check(boxes() == ("abc ", zzz), "Space with the focus in Text1 did not type there")
-    probe(1)
-    check(boxes() == ("abc", abc), "1 Tab from Text1 did not reach 转换")
-    probe(2)
-    check(boxes() == ("", ""), "2 Tabs from Text1 did not reach 清空")
-    probe(4)
-    text1, text2 = boxes()
-    check((text1, text2) == ("abc", zzz), "4 Tabs from Text1 did not reach Text2 "
-          "(Text1 %r, Text2 %r)" % (text1, text2))
-    probe(5)
-    text1, text2 = boxes()
-    check(text2 == zzz and "\t" not in text1 and text1.replace(" ", "") == "abc"
-          and text1.count(" ") == 1,
-          "5 Tabs from Text1 did not come back to Text1 (Text1 %r)" % text1)
-    probe(3)
-    status = session.wait_exit(2)
-    check(status == 0, "3 Tabs from Text1 and Space did not end the program through 退出 "
-          "(status %s)" % status)
+    failures = []
+    for row in TAB_PROBES:
+        if not session.alive():
+            session.restart_program()
+        try:
+            probe(*row)
+        except CaseFailure as error:
+            failures.append(str(error))
+            print("  " + str(error))
+    check(not failures, "; ".join(failures))
 
 
 def check_ends_cleanly(session, started, limit, what):
