@@ -2,6 +2,7 @@
 
 #include "digest/digest.h"
 #include "window/layout.h"
+#include "window/qt/push_button.h"
 #include "window/qt/text_box.h"
 #include "window/qt/text_bytes.h"
 
@@ -69,8 +70,9 @@ void FillWith(QWidget& widget, QRgb colour)
 
 [[nodiscard]] QPushButton* CreateButton(const ControlLayout& layout, QWidget* parent)
 {
-    auto* button = new QPushButton(FromUtf8(layout.caption), parent);
-    // Enter belongs to the input box, so no button may claim it.
+    auto* button = new PushButton(FromUtf8(layout.caption), parent);
+    // Enter belongs to the input box, so no button may claim it as the
+    // default; a button answers Enter only while it has the focus.
     button->setAutoDefault(false);
     button->setDefault(false);
     button->setStyleSheet(QString::fromLatin1(kButtonStyleSheet));
