@@ -2,6 +2,7 @@
 
 #include "digest/digest.h"
 #include "window/layout.h"
+#include "window/qt/banner.h"
 #include "window/qt/push_button.h"
 #include "window/qt/text_box.h"
 #include "window/qt/text_bytes.h"
@@ -9,7 +10,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
@@ -39,9 +39,6 @@ constexpr auto kButtonStyleSheet =
     "QPushButton { background-color: #E0E0E0; border: 2px outset #E0E0E0; }"
     "QPushButton:pressed { border-style: inset; }"
     "QPushButton:focus { outline: 1px dotted #404040; }";
-
-// Qt picks up the banner@2x.jpg twin on screens of twice the density.
-constexpr auto kBannerResource = ":/zentavo/banner.jpg";
 
 [[nodiscard]] QString FromUtf8(std::string_view text)
 {
@@ -110,10 +107,7 @@ void FillWith(QWidget& widget, QRgb colour)
 
 [[nodiscard]] QLabel* CreatePicture(QWidget* parent)
 {
-    auto* picture = new QLabel(parent);
-    picture->setPixmap(QPixmap(QString::fromLatin1(kBannerResource)));
-    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return picture;
+    return new Banner(parent);
 }
 
 [[nodiscard]] QWidget* CreateControl(const ControlLayout& layout, QWidget* parent)
