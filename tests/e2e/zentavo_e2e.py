@@ -939,6 +939,37 @@ def case_screenshot(session):
         check(ink == 0, "%s: %d dark pixels in a box that should be empty" % (name, ink))
 
 
+RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources")
+
+
+def decode_picture(path):
+    """A picture file decoded by ImageMagick, independently of the program."""
+    blob = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True,
+                          timeout=30, check=True).stdout
+    return Image.from_ppm(blob)
+
+
+def mean_difference(a, b):
+    """Mean absolute difference of two images of one size, per channel, 0 to 255."""
+    check((a.width, a.height) == (b.width, b.height), "images of %dx%d and %dx%d"
+          % (a.width, a.height, b.width, b.height))
+    return sum(abs(p - q) for p, q in zip(a.data, b.data)) / len(a.data)
+
+
+def case_screenshot_2x(session):
+    session.restart_program({"QT_SCALE_FACTOR": "2"}, scale=2)
+    image = session.screenshot("opened-2x")
+    if session.args.save_screenshot:
+        image.write_png(session.args.save_screenshot.replace(".png", "@2x.png"))
+    # The banner on screen is its sharp twin, pixel for pixel, not the plain
+    # picture scaled up.
+    twin = decode_picture(os.path.join(RESOURCES, "banner@2x.jpg"))
+    shown = image.crop(0, 0, twin.width, twin.height)
+    difference = mean_difference(shown, twin)
+    print("  banner against banner@2x.jpg: mean difference %.2f" % difference)
+    check(difference < 1.0, "the banner at 2x is not banner@2x.jpg (mean difference %.2f)" % difference)
+
+
 CASES = {
     "screenshot": case_screenshot,
     "abc": case_abc,
@@ -953,6 +984,7 @@ CASES = {
     "big_paste": case_big_paste,
     "paste_nothing": case_paste_nothing,
     "context_menu": case_context_menu,
+    "screenshot_2x": case_screenshot_2x,
 }
 
 
