@@ -36,6 +36,8 @@ CAPTIONS = {
     "Frame1": "输入框",
     "Frame2": "MD5加密后",
 }
+# The credit line: the maker, then the web address on a line of its own.
+CREDIT_LINES = ("Zentavo 项目制作", "https://zentavo.example.org/")
 CLIENT_SIZE = (457, 305)
 BANNER_SIZE = (456, 76)
 WHITE = (0xFF, 0xFF, 0xFF)
@@ -846,6 +848,14 @@ def check_captions(session, image):
                   % (name, CAPTIONS[name], score, len(found)))
 
 
+def check_credit_line(session, image):
+    """Label1 shows the credit line, each of its lines read back by OCR."""
+    left, top, width, height = session.scaled(session.layout.rects["Label1"])
+    text = session.read_text(image.crop(left, top, width, height), "credit", "chi_sim+eng")
+    for line in CREDIT_LINES:
+        check(line.replace(" ", "") in text, "Label1 does not show %r (OCR read %r)" % (line, text))
+
+
 def case_screenshot(session):
     image = session.screenshot("opened")
     layout = session.layout
@@ -884,6 +894,7 @@ def case_screenshot(session):
           if inked else "no banner drawn")
 
     check_captions(session, image)
+    check_credit_line(session, image)
 
     # Each button, box and frame draws its own edges, so its place is seen to
     # the pixel: the edges are drawn and the white around them is untouched.
@@ -968,6 +979,7 @@ def case_screenshot_2x(session):
     difference = mean_difference(shown, twin)
     print("  banner against banner@2x.jpg: mean difference %.2f" % difference)
     check(difference < 1.0, "the banner at 2x is not banner@2x.jpg (mean difference %.2f)" % difference)
+    check_credit_line(session, image)
 
 
 CASES = {
@@ -993,7 +1005,7 @@ def check_layout(layout):
           % (layout.client_size + CLIENT_SIZE))
     check(layout.rects["Image1"] == (0, 0) + BANNER_SIZE,
           "layout table puts the banner at %r" % (layout.rects["Image1"],))
-    for name, caption in CAPTIONS.items():
+    for name, caption in list(CAPTIONS.items()) + [("Label1", "\n".join(CREDIT_LINES))]:
         check(layout.controls[name]["caption"] == caption,
               "layout table gives %s the caption %r, want %r"
               % (name, layout.controls[name]["caption"], caption))
