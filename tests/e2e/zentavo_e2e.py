@@ -950,6 +950,21 @@ def case_screenshot(session):
         check(ink == 0, "%s: %d dark pixels in a box that should be empty" % (name, ink))
 
 
+def case_no_display(session):
+    # Started outside any graphical session, as from a text console.
+    env = {k: v for k, v in session.env.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM")}
+    result = subprocess.run([session.args.program], env=env, stdin=subprocess.DEVNULL,
+                            capture_output=True, timeout=30)
+    said = (result.stdout + result.stderr).decode("utf-8", errors="replace")
+    print("  status %d, said %r" % (result.returncode, said))
+    check(result.returncode == 1, "without a display zentavo ended with status %d, want 1"
+          % result.returncode)
+    lines = said.strip().splitlines()
+    check(len(lines) == 1 and "图形桌面" in lines[0],
+          "without a display zentavo should say in one line that it needs a graphical desktop, "
+          "said %r" % said)
+
+
 RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources")
 
 
@@ -997,6 +1012,7 @@ CASES = {
     "paste_nothing": case_paste_nothing,
     "context_menu": case_context_menu,
     "screenshot_2x": case_screenshot_2x,
+    "no_display": case_no_display,
 }
 
 
