@@ -1,10 +1,13 @@
+#include "digest/digest.h"
 #include "window/layout.h"
 #include "window/qt/main_window.h"
+#include "window/qt/too_long_notice.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -12,12 +15,15 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <sys/mman.h>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zentavo {
@@ -300,6 +306,49 @@ TEST_F(MainWindowTest, ConvertOnEmptyInputKeepsTheEarlierDigest)
     click("Command1");
     EXPECT_EQ(text2()->toPlainText(), earlier);
     EXPECT_EQ(changes.count(), 0);
+}
+
+// The text of the first message box to open from now on, which is then closed.
+[[nodiscard]] std::shared_ptr<QString> CloseNextMessageBox()
+{
+    auto text = std::make_shared<QString>();
+    QTimer::singleShot(0, [text] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            *text = box->text() + QLatin1Char('\n') + box->informativeText();
+            box->accept();
+        }
+    });
+    return text;
+}
+
+TEST_F(MainWindowTest, ATextTooLongToDigestIsExplainedAndChangesNothing)
+{
+    text1()->setPlainText("abc");
+    click("Command1");
+    const QString earlier = text2()->toPlainText();
+
+    // One byte more than the engine can count, in pages that are never read:
+    // any read of them would end the test.
+    const std::size_t size = std::size_t{0x7FFFFFFF} - 7;
+    void* pages = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    const std::string_view tooLong(static_cast<const char*>(pages), size);
+    const auto shown = CloseNextMessageBox();
+    const std::optional<QString> digest = DigestOrNotice(*window, [&] {
+        return QString::fromStdString(zentavo::DigestText(tooLong));
+    });
+    munmap(pages, size);
+    EXPECT_FALSE(digest.has_value());
+    EXPECT_TRUE(shown->contains("文本太长")) << shown->toStdString();
+    EXPECT_TRUE(shown->contains("2147483639")) << shown->toStdString();
+    EXPECT_EQ(text1()->toPlainText(), "abc");
+    EXPECT_EQ(text2()->toPlainText(), earlier);
+
+    // A message the engine can count gives its digest and no notice.
+    const auto none = CloseNextMessageBox();
+    EXPECT_EQ(DigestOrNotice(*window, [&] { return window->DigestText("abc"); }), earlier);
+    QApplication::processEvents();
+    EXPECT_TRUE(none->isEmpty());
 }
 
 TEST_F(MainWindowTest, ClearEmptiesTheInputThenTheOutput)

@@ -6,6 +6,7 @@
 #include "window/qt/push_button.h"
 #include "window/qt/text_box.h"
 #include "window/qt/text_bytes.h"
+#include "window/qt/too_long_notice.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace zentavo {
@@ -162,7 +164,9 @@ void MainWindow::convertClicked()
     const QString sMessage = TextOfBox(*m_text1);
     if (sMessage.isEmpty())
         return;
-    m_text2->setPlainText(DigestText(sMessage));
+    // A text too long to digest leaves both boxes as they are.
+    if (const std::optional<QString> digest = DigestOrNotice(*this, [&] { return DigestText(sMessage); }))
+        m_text2->setPlainText(*digest);
 }
 
 void MainWindow::clearClicked()
