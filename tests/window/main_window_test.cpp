@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zentavo {
 namespace {
@@ -224,10 +225,27 @@ TEST_F(MainWindowTest, PaintsWhiteBackgroundsAndGreyButtons)
     };
     // Points clear of borders and captions: a button's face beside its caption,
     // a frame's margin beside its box, the gap between label and buttons.
+    const qreal ratio = window->devicePixelRatioF();
     for (const char* button : {"Command1", "Command2", "Command3"}) {
         SCOPED_TRACE(button);
         const QRect face = control(button)->geometry();
         EXPECT_EQ(colourAt(face.left() + 6, face.center().y()), 0xE0E0E0u);
+        // The dark right and bottom edges run to the very corners at any
+        // density: no corner shows the window's white through the edge.
+        const int right = static_cast<int>((face.right() + 0.5) * ratio);
+        const int bottom = static_cast<int>((face.bottom() + 0.5) * ratio);
+        std::vector<int> lightRows;
+        std::vector<int> lightColumns;
+        for (int y = static_cast<int>(face.top() * ratio); y <= bottom; ++y) {
+            if (qGray(shot.pixel(right, y)) >= 0xC0)
+                lightRows.push_back(y);
+        }
+        for (int x = static_cast<int>(face.left() * ratio); x <= right; ++x) {
+            if (qGray(shot.pixel(x, bottom)) >= 0xC0)
+                lightColumns.push_back(x);
+        }
+        EXPECT_EQ(lightRows, std::vector<int>()) << "light device rows in the right edge";
+        EXPECT_EQ(lightColumns, std::vector<int>()) << "light device columns in the bottom edge";
     }
     EXPECT_EQ(colourAt(224 + 14, 80 + 100), 0xFFFFFFu) << "Frame2";
     EXPECT_EQ(colourAt(220, 290), 0xFFFFFFu) << "window";
