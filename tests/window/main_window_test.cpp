@@ -277,6 +277,42 @@ TEST_F(MainWindowTest, KeyboardAloneConvertsATextOfTwoLines)
     EXPECT_EQ(text2()->toPlainText(), IndependentMd5("6162630d0a64"));
 }
 
+TEST_F(MainWindowTest, EnterPressesTheFocusedButtonYetNoButtonIsTheDefault)
+{
+    struct EnterKey {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const EnterKey keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
+                             {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const EnterKey& enter : keys) {
+        SCOPED_TRACE(enter.name);
+        text1()->setPlainText("abc");
+        text2()->clear();
+        control("Command1")->setFocus();
+        QTest::keyClick(control("Command1"), enter.key, enter.modifiers);
+        EXPECT_EQ(text2()->toPlainText(), IndependentMd5("616263"));
+        control("Command2")->setFocus();
+        QTest::keyClick(control("Command2"), enter.key, enter.modifiers);
+        EXPECT_TRUE(text1()->toPlainText().isEmpty());
+        EXPECT_TRUE(text2()->toPlainText().isEmpty());
+        // In the input box Enter still breaks the line.
+        text1()->setFocus();
+        QTest::keyClick(text1(), enter.key, enter.modifiers);
+        EXPECT_EQ(text1()->toPlainText(), "\n");
+    }
+    // With a modifier it is another key, which a button leaves alone.
+    text1()->setPlainText("abc");
+    text2()->clear();
+    QTest::keyClick(control("Command1"), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(text2()->toPlainText().isEmpty());
+    for (const char* name : {"Command1", "Command2", "Command3"}) {
+        EXPECT_FALSE(control<QPushButton>(name)->isDefault()) << name;
+        EXPECT_FALSE(control<QPushButton>(name)->autoDefault()) << name;
+    }
+}
+
 struct ConvertCase {
     const char* name;
     const char* input;     // UTF-8, as pasted into the input box
