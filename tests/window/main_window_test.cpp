@@ -1,23 +1,31 @@
+#include "digest/digest.h"
 #include "window/layout.h"
 #include "window/qt/main_window.h"
+#include "window/qt/too_long_notice.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <sys/mman.h>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace zentavo {
 namespace {
@@ -155,13 +163,56 @@ TEST_F(MainWindowTest, TableHoldsTheDesignersPixelsAndCaptions)
     EXPECT_EQ(text2()->accessibleName(), "MD5加密后");
 }
 
+[[nodiscard]] QImage Rgb(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
 TEST_F(MainWindowTest, BannerShowsAtItsNaturalSizeAndScreenDensity)
 {
-    const QPixmap banner = control<QLabel>("Image1")->pixmap();
+    // From 1.5 device pixels to the pixel up, the sharper twin is drawn, not
+    // the plain picture scaled up.
+    const qreal screenRatio = window->devicePixelRatioF();
+    const qreal twinRatio = screenRatio >= 1.5 ? 2 : 1;
+    const QImage twin(twinRatio == 2 ? ":/zentavo/banner@2x.jpg" : ":/zentavo/banner.jpg");
+    ASSERT_FALSE(twin.isNull());
+
+    auto* picture = control<QLabel>("Image1");
+    const QPixmap banner = picture->pixmap();
     ASSERT_FALSE(banner.isNull());
     EXPECT_EQ(banner.deviceIndependentSize(), QSizeF(456, 76));
-    // On a denser screen the sharper twin is drawn, not the plain one scaled up.
-    EXPECT_EQ(banner.devicePixelRatio(), window->devicePixelRatio());
+    EXPECT_EQ(banner.devicePixelRatio(), twinRatio);
+    EXPECT_EQ(Rgb(banner.toImage()), Rgb(twin));
+    // Where the twin meets the screen pixel for pixel, the screen shows its very pixels.
+    if (screenRatio == twinRatio) {
+        const QImage drawn = Rgb(picture->grab().toImage());
+        EXPECT_EQ(drawn.size(), twin.size());
+        EXPECT_EQ(drawn.copy(QRect(QPoint(0, 0), twin.size())), Rgb(twin));
+    }
+    EXPECT_EQ(picture->accessibleName(), "Zentavo：MD5 摘要工具 · 文本转换为 32 位十六进制摘要");
+}
+
+// Runs on two screens side by side, of 1 and 2 device pixels to the pixel.
+TEST_F(MainWindowTest, ScreenChangeDrawsTheBannerFromTheTwinOfTheNewScreen)
+{
+    QScreen* plain = nullptr;
+    QScreen* dense = nullptr;
+    for (QScreen* screen : QGuiApplication::screens())
+        (screen->devicePixelRatio() == 1 ? plain : dense) = screen;
+    if (plain == nullptr || dense == nullptr || dense->devicePixelRatio() != 2)
+        GTEST_SKIP() << "needs a screen of ratio 1 and one of ratio 2";
+
+    auto* picture = control<QLabel>("Image1");
+    for (QScreen* screen : {dense, plain, dense}) {
+        SCOPED_TRACE(screen->name().toStdString());
+        window->move(screen->geometry().topLeft() + QPoint(40, 40));
+        const qreal ratio = screen->devicePixelRatio();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->screen() == screen; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return picture->pixmap().devicePixelRatio() == ratio; }))
+            << "the banner was not drawn anew from the twin of ratio " << ratio;
+        const QImage twin(ratio == 2 ? ":/zentavo/banner@2x.jpg" : ":/zentavo/banner.jpg");
+        EXPECT_EQ(Rgb(picture->grab().toImage()), Rgb(twin));
+    }
 }
 
 TEST_F(MainWindowTest, PaintsWhiteBackgroundsAndGreyButtons)
@@ -174,10 +225,27 @@ TEST_F(MainWindowTest, PaintsWhiteBackgroundsAndGreyButtons)
     };
     // Points clear of borders and captions: a button's face beside its caption,
     // a frame's margin beside its box, the gap between label and buttons.
+    const qreal ratio = window->devicePixelRatioF();
     for (const char* button : {"Command1", "Command2", "Command3"}) {
         SCOPED_TRACE(button);
         const QRect face = control(button)->geometry();
         EXPECT_EQ(colourAt(face.left() + 6, face.center().y()), 0xE0E0E0u);
+        // The dark right and bottom edges run to the very corners at any
+        // density: no corner shows the window's white through the edge.
+        const int right = static_cast<int>((face.right() + 0.5) * ratio);
+        const int bottom = static_cast<int>((face.bottom() + 0.5) * ratio);
+        std::vector<int> lightRows;
+        std::vector<int> lightColumns;
+        for (int y = static_cast<int>(face.top() * ratio); y <= bottom; ++y) {
+            if (qGray(shot.pixel(right, y)) >= 0xC0)
+                lightRows.push_back(y);
+        }
+        for (int x = static_cast<int>(face.left() * ratio); x <= right; ++x) {
+            if (qGray(shot.pixel(x, bottom)) >= 0xC0)
+                lightColumns.push_back(x);
+        }
+        EXPECT_EQ(lightRows, std::vector<int>()) << "light device rows in the right edge";
+        EXPECT_EQ(lightColumns, std::vector<int>()) << "light device columns in the bottom edge";
     }
     EXPECT_EQ(colourAt(224 + 14, 80 + 100), 0xFFFFFFu) << "Frame2";
     EXPECT_EQ(colourAt(220, 290), 0xFFFFFFu) << "window";
@@ -207,6 +275,42 @@ TEST_F(MainWindowTest, KeyboardAloneConvertsATextOfTwoLines)
     QTest::keyClick(text1(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(text2()->toPlainText(), IndependentMd5("6162630d0a64"));
+}
+
+TEST_F(MainWindowTest, EnterPressesTheFocusedButtonYetNoButtonIsTheDefault)
+{
+    struct EnterKey {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const EnterKey keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
+                             {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const EnterKey& enter : keys) {
+        SCOPED_TRACE(enter.name);
+        text1()->setPlainText("abc");
+        text2()->clear();
+        control("Command1")->setFocus();
+        QTest::keyClick(control("Command1"), enter.key, enter.modifiers);
+        EXPECT_EQ(text2()->toPlainText(), IndependentMd5("616263"));
+        control("Command2")->setFocus();
+        QTest::keyClick(control("Command2"), enter.key, enter.modifiers);
+        EXPECT_TRUE(text1()->toPlainText().isEmpty());
+        EXPECT_TRUE(text2()->toPlainText().isEmpty());
+        // In the input box Enter still breaks the line.
+        text1()->setFocus();
+        QTest::keyClick(text1(), enter.key, enter.modifiers);
+        EXPECT_EQ(text1()->toPlainText(), "\n");
+    }
+    // With a modifier it is another key, which a button leaves alone.
+    text1()->setPlainText("abc");
+    text2()->clear();
+    QTest::keyClick(control("Command1"), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(text2()->toPlainText().isEmpty());
+    for (const char* name : {"Command1", "Command2", "Command3"}) {
+        EXPECT_FALSE(control<QPushButton>(name)->isDefault()) << name;
+        EXPECT_FALSE(control<QPushButton>(name)->autoDefault()) << name;
+    }
 }
 
 struct ConvertCase {
@@ -256,6 +360,49 @@ TEST_F(MainWindowTest, ConvertOnEmptyInputKeepsTheEarlierDigest)
     click("Command1");
     EXPECT_EQ(text2()->toPlainText(), earlier);
     EXPECT_EQ(changes.count(), 0);
+}
+
+// The text of the first message box to open from now on, which is then closed.
+[[nodiscard]] std::shared_ptr<QString> CloseNextMessageBox()
+{
+    auto text = std::make_shared<QString>();
+    QTimer::singleShot(0, [text] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            *text = box->text() + QLatin1Char('\n') + box->informativeText();
+            box->accept();
+        }
+    });
+    return text;
+}
+
+TEST_F(MainWindowTest, ATextTooLongToDigestIsExplainedAndChangesNothing)
+{
+    text1()->setPlainText("abc");
+    click("Command1");
+    const QString earlier = text2()->toPlainText();
+
+    // One byte more than the engine can count, in pages that are never read:
+    // any read of them would end the test.
+    const std::size_t size = std::size_t{0x7FFFFFFF} - 7;
+    void* pages = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    const std::string_view tooLong(static_cast<const char*>(pages), size);
+    const auto shown = CloseNextMessageBox();
+    const std::optional<QString> digest = DigestOrNotice(*window, [&] {
+        return QString::fromStdString(zentavo::DigestText(tooLong));
+    });
+    munmap(pages, size);
+    EXPECT_FALSE(digest.has_value());
+    EXPECT_TRUE(shown->contains("文本太长")) << shown->toStdString();
+    EXPECT_TRUE(shown->contains("2147483639")) << shown->toStdString();
+    EXPECT_EQ(text1()->toPlainText(), "abc");
+    EXPECT_EQ(text2()->toPlainText(), earlier);
+
+    // A message the engine can count gives its digest and no notice.
+    const auto none = CloseNextMessageBox();
+    EXPECT_EQ(DigestOrNotice(*window, [&] { return window->DigestText("abc"); }), earlier);
+    QApplication::processEvents();
+    EXPECT_TRUE(none->isEmpty());
 }
 
 TEST_F(MainWindowTest, ClearEmptiesTheInputThenTheOutput)
@@ -323,6 +470,13 @@ int main(int argc, char* argv[])
         return RUN_ALL_TESTS();
     // A death test starts a fresh copy of this program, so no Qt thread is forked.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // --scale-factor=N runs the tests on a screen of N device pixels to the pixel.
+    const std::string_view scaleFlag = "--scale-factor=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with(scaleFlag))
+            qputenv("QT_SCALE_FACTOR", QByteArray(arg.substr(scaleFlag.size()).data()));
+    }
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
