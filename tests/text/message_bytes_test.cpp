@@ -251,10 +251,10 @@ TEST(MessageBytes, CopiesAsciiByteForByte)
 
 TEST(MessageBytes, AgreesWithTheRuleAcrossLongTexts)
 {
-    // The text goes through in pieces of a few thousand units: a special
+    // The text goes through in pieces of 4096 units: a special
     // at every offset around the first two piece ends and past them must
     // come out whole, a pair or a CR LF split by the piece end included.
-    constexpr std::size_t kLength = 3 * 4096 + 7;
+    constexpr std::size_t kLength = 5 * 4096 + 7;
     const std::u16string ascii(kLength, u'x');
     for (const std::u16string_view special : kSpecials) {
         for (const std::size_t around : {std::size_t{4096}, std::size_t{8192}}) {
