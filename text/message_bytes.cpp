@@ -134,8 +134,13 @@ std::string MessageBytes(std::u16string_view sText)
                 out = AppendAsciiBlock(block, out);
                 in += kUnitsPerBlock;
             }
-            if (in < pieceEnd)
+            if (in == pieceEnd)
+                break;
+            // Then one character at a time, as long as no ASCII comes: in
+            // Chinese text the next block holds some Chinese all the same.
+            do
                 out = AppendCharacter(in, end, out);
+            while (in < pieceEnd && *in >= kAsciiEnd);
         }
         bytes.append(piece, static_cast<std::size_t>(out - piece));
     }
