@@ -15,19 +15,22 @@ constexpr char16_t kCarriageReturn = u'\r';
 constexpr char16_t kLineFeed = u'\n';
 constexpr char16_t kParagraphSeparator = u'\u2029';
 constexpr char16_t kAsciiEnd = 0x80;
+// ASCII SUB, which each lone surrogate becomes.
 constexpr char kSubstitute = 0x1A;
 
 constexpr char16_t kFirstHighSurrogate = 0xD800;
 constexpr char16_t kFirstLowSurrogate = 0xDC00;
-constexpr char16_t kSurrogateMask = 0xFC00;  // keeps the bits that tell the kind apart
+constexpr char16_t kSurrogateMask = 0xFC00;    // keeps the bits that tell high from low
+constexpr char16_t kAnySurrogateMask = 0xF800;  // keeps the bits all surrogates share
 
 [[nodiscard]] constexpr bool IsHighSurrogate(char16_t unit) { return (unit & kSurrogateMask) == kFirstHighSurrogate; }
 [[nodiscard]] constexpr bool IsLowSurrogate(char16_t unit) { return (unit & kSurrogateMask) == kFirstLowSurrogate; }
-[[nodiscard]] constexpr bool IsSurrogate(char16_t unit) { return (unit & 0xF800) == kFirstHighSurrogate; }
+[[nodiscard]] constexpr bool IsSurrogate(char16_t unit) { return (unit & kAnySurrogateMask) == kFirstHighSurrogate; }
 
 [[nodiscard]] constexpr char32_t CombineSurrogates(char16_t high, char16_t low)
 {
-    return 0x10000 + ((char32_t{high} - kFirstHighSurrogate) << 10) + (char32_t{low} - kFirstLowSurrogate);
+    return gb18030::kFirstSupplementary + ((char32_t{high} - kFirstHighSurrogate) << 10) +
+           (char32_t{low} - kFirstLowSurrogate);
 }
 
 // Long texts are scanned four UTF-16 units at a time, packed into one 64-bit block.
