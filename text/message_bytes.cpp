@@ -57,13 +57,16 @@ constexpr Block kLowBits = 0x0001'0001'0001'0001;
     return (block & kNonAsciiBits) == 0 && ((block + kLowBits * (0x80 - kAboveBreakControls)) & kBit7) == kBit7;
 }
 
-// Writes the low byte of each of the block's four units.
+// Writes the four units of a plain ASCII block as bytes.
 [[nodiscard]] inline char* AppendAsciiBlock(Block block, char* out)
 {
     if constexpr (std::endian::native == std::endian::little) {
-        const auto packed = static_cast<std::uint32_t>((block & 0xFF) | (block >> 8 & 0xFF00) |
-                                                       (block >> 16 & 0xFF'0000) | (block >> 24 & 0xFF00'0000));
-        std::memcpy(out, &packed, sizeof packed);
+        // Each unit's high byte is zero, so ORing in the block moved down by a
+        // byte, then by two, lays the units side by side in the low 32 bits.
+        Block packed = (block | block >> 8) & 0x0000'FFFF'0000'FFFF;
+        packed |= packed >> 16;
+        const auto bytes = static_cast<std::uint32_t>(packed);
+        std::memcpy(out, &bytes, sizeof bytes);
     } else {
         for (std::ptrdiff_t i = kUnitsPerBlock - 1; i >= 0; --i, block >>= 16)
             out[i] = static_cast<char>(block & 0xFF);
