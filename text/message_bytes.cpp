@@ -101,7 +101,7 @@ constexpr Block kLowBits = 0x0001'0001'0001'0001;
     if ((unit | 1) == kParagraphSeparator)
         return AppendCrLf(out);
     if (!IsSurrogate(unit))
-        return gb18030::AppendCode(unit, out);
+        return gb18030::AppendBmpCode(unit, out);
     if (IsHighSurrogate(unit) && in != end && IsLowSurrogate(*in))
         return gb18030::AppendCode(CombineSurrogates(unit, *in++), out);
     *out = kSubstitute;
