@@ -19,7 +19,8 @@ class MainWindow : public QWidget {
 public:
     explicit MainWindow(QWidget* parent = nullptr);
 
-    // The digest of a text, each character contributing its GB18030 bytes.
+    // The digest of a text: each line break counts as CR LF and each
+    // character as its GB18030-2022 bytes.
     [[nodiscard]] QString DigestText(const QString& sMessage) const;
 
 private slots:
