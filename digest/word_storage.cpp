@@ -41,10 +41,10 @@ void* AllocateWordStorage(std::size_t bytes) {
 
 void FreeWordStorage(void* storage, std::size_t bytes) noexcept {
     if (!OnHugePages(bytes)) {
-        ::operator delete(storage, bytes);
+        ::operator delete(storage);
         return;
     }
-    ::operator delete(storage, bytes, std::align_val_t{HugePageBytes});
+    ::operator delete(storage, std::align_val_t{HugePageBytes});
 }
 
 }  // namespace zentavo
