@@ -145,4 +145,15 @@ template <int... K>
     return lowSum ^ (~(x ^ y) & SignBit);
 }
 
+// x + y + z modulo 2^32, with one fix of the sign bit instead of two. The
+// fix of the inner sum need not be made: forcing its sign bit on for the
+// second addition overwrites it. Each sum's bit 31 is the inverse of the
+// carry out of its low 31 bits, and x + y + z's bit 31 is x's, y's and z's
+// XOR both carries, so the inner sum's bit 31 joins the three in the fix.
+[[nodiscard, gnu::always_inline]] constexpr Word AddWords(Word x, Word y, Word z) {
+    const Word innerSum = (x | SignBit) + (y & Low31Bits);
+    const Word outerSum = (innerSum | SignBit) + (z & Low31Bits);
+    return outerSum ^ ((x ^ y ^ z ^ innerSum) & SignBit);
+}
+
 }  // namespace zentavo

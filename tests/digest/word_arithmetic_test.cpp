@@ -205,6 +205,27 @@ TEST(WordArithmetic, ShiftLeftAgreesWithTheMaskedMultiply) {
     }
 }
 
+// The sum of three, which fixes the sign bit once, against unsigned addition.
+TEST(WordArithmetic, ThreeWordSumAgreesWithUnsignedAddition) {
+    for (const std::uint32_t x : EdgeWords) {
+        for (const std::uint32_t y : EdgeWords) {
+            for (const std::uint32_t z : EdgeWords) {
+                ASSERT_EQ(Bits(AddWords(FromBits(x), FromBits(y), FromBits(z))), x + y + z)
+                    << std::hex << x << " + " << y << " + " << z;
+            }
+        }
+    }
+    std::mt19937 random(3);
+    std::uniform_int_distribution<std::uint32_t> anyBits;
+    for (int i = 0; i < (1 << 20); ++i) {
+        const std::uint32_t x = anyBits(random);
+        const std::uint32_t y = anyBits(random);
+        const std::uint32_t z = anyBits(random);
+        ASSERT_EQ(Bits(AddWords(FromBits(x), FromBits(y), FromBits(z))), x + y + z)
+            << std::hex << x << " + " << y << " + " << z;
+    }
+}
+
 template <typename Operation>
 void ExpectOverflow(Operation operation) {
     try {
@@ -230,6 +251,7 @@ TEST(WordArithmetic, CountsOutsideTheWordFailWithOverflow) {
 // The operations are usable in constant expressions.
 static_assert(AddWords(0x7FFFFFFF, 1) == std::numeric_limits<Word>::min());
 static_assert(RotateLeft(WordOf(0x80000000), 1) == 1);
+static_assert(AddWords(0x7FFFFFFF, 0x7FFFFFFF, 2) == 0);
 
 }  // namespace
 }  // namespace zentavo
