@@ -121,10 +121,11 @@ template <int... K>
 // Rotation by 1 to 31; a count of 0 fails through the right shift by 32.
 [[nodiscard, gnu::always_inline]] constexpr Word RotateLeft(Word value, int count) {
 #if defined(__GNUC__)
-    // Without this, g++ sees that the left shift drops whatever the last XOR
-    // of an AddWords did to the sign bit, shifts the sum before that XOR and
-    // no longer finds the rotate instruction: two shifts and an OR, one step
-    // longer. The empty statement only makes it take the value as it is.
+    // Without this, the compiler (g++ above all) sees that the left shift
+    // drops whatever the last XOR of an AddWords did to the sign bit, shifts
+    // the sum from before that XOR and no longer finds the rotate instruction:
+    // two shifts and an OR, one step longer. The empty statement only makes
+    // it take the value as it is.
     if (!std::is_constant_evaluated()) {
         asm("" : "+r"(value));
     }
