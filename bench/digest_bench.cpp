@@ -26,8 +26,8 @@ namespace {
 std::atomic<std::size_t> heapInUse{0};
 std::atomic<std::size_t> heapPeak{0};
 
-void* CountedAllocate(std::size_t size) {
-    void* block = std::malloc(size == 0 ? 1 : size);
+// Takes a new block into the count; a null block is a failed allocation.
+void* Counted(void* block) {
     if (block == nullptr) {
         throw std::bad_alloc();
     }
@@ -36,6 +36,18 @@ void* CountedAllocate(std::size_t size) {
     while (inUse > peak && !heapPeak.compare_exchange_weak(peak, inUse)) {
     }
     return block;
+}
+
+void* CountedAllocate(std::size_t size) { return Counted(std::malloc(size == 0 ? 1 : size)); }
+
+// For the alignments beyond malloc's own, such as the huge-page alignment of
+// a long message's Words.
+void* CountedAllocate(std::size_t size, std::align_val_t alignment) {
+    void* block = nullptr;
+    if (posix_memalign(&block, static_cast<std::size_t>(alignment), size == 0 ? 1 : size) != 0) {
+        block = nullptr;
+    }
+    return Counted(block);
 }
 
 void CountedFree(void* block) noexcept {
@@ -53,6 +65,12 @@ void operator delete(void* block) noexcept { CountedFree(block); }
 void operator delete[](void* block) noexcept { CountedFree(block); }
 void operator delete(void* block, std::size_t) noexcept { CountedFree(block); }
 void operator delete[](void* block, std::size_t) noexcept { CountedFree(block); }
+void* operator new(std::size_t size, std::align_val_t alignment) { return CountedAllocate(size, alignment); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return CountedAllocate(size, alignment); }
+void operator delete(void* block, std::align_val_t) noexcept { CountedFree(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { CountedFree(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { CountedFree(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { CountedFree(block); }
 
 namespace {
 

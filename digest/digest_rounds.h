@@ -20,9 +20,9 @@ namespace zentavo {
 // associative and commutative, so the Word is the same.
 template <Word (*f)(Word, Word, Word)>
 [[gnu::always_inline]] constexpr void Step(Word& a, Word b, Word c, Word d, Word x, int s, Word t) {
-    a = AddWords(AddWords(a, AddWords(x, t)), f(b, c, d));
+    a = AddWords(a, AddWords(x, t), f(b, c, d));
     a = RotateLeft(a, s);
-    a = AddWords(a, b);
+    a = AddWords(b, a);
 }
 
 [[gnu::always_inline]] constexpr void FF(Word& a, Word b, Word c, Word d, Word x, int s, Word t) {

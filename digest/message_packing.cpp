@@ -1,5 +1,8 @@
 #include "digest/message_packing.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace zentavo {
 
 namespace {
@@ -17,7 +20,9 @@ WordArray PackMessage(std::string_view sMessage) {
     const auto L = static_cast<Word>(sMessage.size());
     // 8 bytes of length field, 64 bytes and 16 Words to a block.
     const Word N = ((L + 8) / 64 + 1) * 16;
-    WordArray A(static_cast<std::size_t>(N), 0);
+    // Every Word is written below, once: the message, the padding byte, the
+    // zero fill and the length, so the array is not zeroed first.
+    WordArray A(static_cast<std::size_t>(N));
 
     // Whole Words four bytes at a time; with the positions fixed, every shift
     // count is a constant.
@@ -28,11 +33,16 @@ WordArray PackMessage(std::string_view sMessage) {
                | ShiftLeft(CharCode(bytes[2]), 16) | ShiftLeft(CharCode(bytes[3]), 24);
     }
     // The last zero to three bytes, then the padding byte after them.
+    Word lastWord = 0;
     for (std::size_t k = wholeWords * 4; k < sMessage.size(); ++k) {
-        A[k / 4] |= ShiftLeft(CharCode(sMessage[k]), static_cast<int>(k % 4) * 8);
+        lastWord |= ShiftLeft(CharCode(sMessage[k]), static_cast<int>(k % 4) * 8);
     }
-    const std::size_t end = sMessage.size();
-    A[end / 4] |= ShiftLeft(0x80, static_cast<int>(end % 4) * 8);
+    lastWord |= ShiftLeft(0x80, static_cast<int>(sMessage.size() % 4) * 8);
+    A[wholeWords] = lastWord;
+
+    // Zeros up to the length field; 8 bytes of room for it are always left
+    // after the padding byte.
+    std::fill(A.begin() + static_cast<std::ptrdiff_t>(wholeWords) + 1, A.end() - 2, 0);
 
     // The length in bits, L * 8, as two Words, lower 32 bits first.
     A[static_cast<std::size_t>(N) - 2] = ShiftLeft(L, 3);

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "digest/word_arithmetic.h"
+#include "digest/word_storage.h"
 
 namespace zentavo {
 
 // The padded message: one 512-bit block per 16 Words, four bytes to a Word
-// with the first byte in its lowest bits.
-using WordArray = std::vector<Word>;
+// with the first byte in its lowest bits. A new array's Words are unset until
+// written.
+using WordArray = std::vector<Word, WordAllocator<Word>>;
 
 inline constexpr std::size_t BlockWords = 16;
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "digest/word_error.h"
@@ -25,8 +26,7 @@ using Word = std::int32_t;
 
 inline constexpr Word SignBit = WordOf(0x80000000);  // bit 31
 inline constexpr Word Bit30 = WordOf(0x40000000);
-inline constexpr Word TopTwoBits = WordOf(0xC0000000);  // bits 31 and 30
-inline constexpr Word Low30Bits = WordOf(0x3FFFFFFF);
+inline constexpr Word Low31Bits = WordOf(0x7FFFFFFF);  // all but the sign bit
 inline constexpr Word Low31BitsBut0 = WordOf(0x7FFFFFFE);  // bits 30 to 1
 
 // Entry i is 2^(i+1) - 1, the mask of the i+1 lowest bits.
@@ -70,10 +70,14 @@ inline constexpr std::array<Word, 31> PowerTable = {
         throw WordError();
     }
     const auto k = static_cast<std::size_t>(count);
-    // Bit 31 - k lands in the sign position; the multiplication only ever sees
-    // the 30 - k bits below it, so the product stays below 2^31.
-    const Word lowBits = (value & LowMaskTable[30 - k]) * PowerTable[k];
-    return lowBits | (MaskWhen((value & PowerTable[31 - k]) != 0) & SignBit);
+    // The 32 - k bits that survive, read as a signed number of that width:
+    // flipping its top bit and subtracting that bit sign-extends it to a Word
+    // from -2^(31-k) to 2^(31-k) - 1, so the product by 2^k stays in range and
+    // its top bit comes out as the sign. A compiler sees the whole as one
+    // shift, and a rotation built on it as one rotate instruction.
+    const Word topBit = PowerTable[31 - k];
+    const Word survivingBits = ((value & LowMaskTable[31 - k]) ^ topBit) - topBit;
+    return survivingBits * PowerTable[k];
 }
 
 // The last step of the logical right shift, for a count K from 1 to 30. With
@@ -116,25 +120,41 @@ template <int... K>
 
 // Rotation by 1 to 31; a count of 0 fails through the right shift by 32.
 [[nodiscard, gnu::always_inline]] constexpr Word RotateLeft(Word value, int count) {
+#if defined(__GNUC__)
+    // Without this, the compiler (g++ above all) sees that the left shift
+    // drops whatever the last XOR of an AddWords did to the sign bit, shifts
+    // the sum from before that XOR and no longer finds the rotate instruction:
+    // two shifts and an OR, one step longer. The empty statement only makes
+    // it take the value as it is.
+    if (!std::is_constant_evaluated()) {
+        asm("" : "+r"(value));
+    }
+#endif
     // The left shift goes first: it rejects any count outside 0 to 31 before
     // 32 - count is formed, so that cannot overflow either.
     const Word high = ShiftLeft(value, count);
     return high | ShiftRight(value, 32 - count);
 }
 
-// x + y modulo 2^32. Only the low 30 bits are added, which cannot overflow;
-// bits 30 and 31 of the sum are then set by XOR, without branches.
+// x + y modulo 2^32. With x's sign bit forced on and y's cleared, a negative
+// Word meets a non-negative one, and their sum cannot overflow; its low 31
+// bits are those of x + y. Its bit 31 is set exactly when those low bits did
+// not carry, where x + y's bit 31 is x's XOR y's XOR that carry: one XOR with
+// the inverse of x's bit 31 XOR y's puts it right.
 [[nodiscard, gnu::always_inline]] constexpr Word AddWords(Word x, Word y) {
-    // At most 0x7FFFFFFE; a carry out of the low 30 bits lands in bit 30.
-    const Word r = (x & Low30Bits) + (y & Low30Bits);
-    // Bit 30 of the sum is bit 30 of x XOR bit 30 of y XOR that carry, and
-    // bit 31 is bit 31 of x XOR bit 31 of y XOR the carry out of bit 30.
-    // That carry happens when two of the three are set: both bit 30s (then
-    // bit 30 keeps the low carry), or one of them and the low carry (then
-    // bit 30 clears). Its bit 30, negated, sets bits 31 and 30, of which the
-    // sign bit is kept.
-    const Word carryOut = ((x & y) | ((x ^ y) & r)) & Bit30;
-    return r ^ ((x ^ y) & TopTwoBits) ^ (-carryOut & SignBit);
+    const Word lowSum = (x | SignBit) + (y & Low31Bits);
+    return lowSum ^ (~(x ^ y) & SignBit);
+}
+
+// x + y + z modulo 2^32, with one fix of the sign bit instead of two. The
+// fix of the inner sum need not be made: forcing its sign bit on for the
+// second addition overwrites it. Each sum's bit 31 is the inverse of the
+// carry out of its low 31 bits, and x + y + z's bit 31 is x's, y's and z's
+// XOR both carries, so the inner sum's bit 31 joins the three in the fix.
+[[nodiscard, gnu::always_inline]] constexpr Word AddWords(Word x, Word y, Word z) {
+    const Word innerSum = (x | SignBit) + (y & Low31Bits);
+    const Word outerSum = (innerSum | SignBit) + (z & Low31Bits);
+    return outerSum ^ ((x ^ y ^ z ^ innerSum) & SignBit);
 }
 
 }  // namespace zentavo

@@ -17,7 +17,7 @@ TEST_PACKAGES=(
     binutils-mingw-w64-i686
     libx11-dev
     libicu-dev icu-devtools
-    clang-16
+    clang-16 valgrind
     tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim
     ibus ibus-libpinyin dbus-daemon libglib2.0-bin
     g++-mingw-w64-i686 googletest

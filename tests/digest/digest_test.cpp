@@ -67,10 +67,11 @@ TEST(DigestText, AgreesWithOpenSslForEveryShortLength) {
     }
 }
 
+// The longest one is stored on huge pages where the system has them.
 TEST(DigestText, AgreesWithOpenSslForLongMessages) {
     std::mt19937 random(5);
     for (const std::size_t length : {std::size_t{1} << 20, (std::size_t{2} << 20) + 55,
-                                     (std::size_t{3} << 20) + 1}) {
+                                     (std::size_t{3} << 20) + 1, (std::size_t{5} << 20) + 63}) {
         const std::string message = RandomBytes(random, length);
         EXPECT_EQ(DigestText(message), OpenSslDigest(message)) << "length " << length;
     }

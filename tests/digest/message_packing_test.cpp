@@ -4,9 +4,40 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
+
+// The array is not zeroed before packing, so each Word must be written. Every
+// block from operator new here comes filled with ones, whatever the heap would
+// have handed back, so a Word left unwritten shows up in every test below.
+namespace {
+
+void* Dirty(void* block, std::size_t size) {
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    std::memset(block, 0xFF, size);
+    return block;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Dirty(std::malloc(size == 0 ? 1 : size), size); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    void* block = nullptr;
+    if (posix_memalign(&block, static_cast<std::size_t>(alignment), size == 0 ? 1 : size) != 0) {
+        block = nullptr;
+    }
+    return Dirty(block, size);
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
 
 namespace zentavo {
 namespace {
@@ -87,6 +118,20 @@ TEST(MessagePacking, WordCountAndLayoutAroundBlockBoundaries) {
         const std::vector<std::uint32_t> packed = Packed(message);
         EXPECT_EQ(packed.size(), c.words);
         EXPECT_EQ(packed, ReferencePacking(message));
+    }
+}
+
+// A length of 56 more than a multiple of 64 leaves the most zero fill, 15
+// Words between the padding byte and the length; the longer ones take the
+// huge-page path of the storage.
+TEST(MessagePacking, EveryWordIsWrittenAtEverySize) {
+    for (const std::size_t length : {std::size_t{1016}, std::size_t{70'008}, (std::size_t{5} << 20) + 56}) {
+        SCOPED_TRACE(length);
+        std::string message(length, '\0');
+        for (std::size_t k = 0; k < length; ++k) {
+            message[k] = static_cast<char>(k % 251);
+        }
+        EXPECT_EQ(Packed(message), ReferencePacking(message));
     }
 }
 

@@ -122,6 +122,110 @@ TEST(WordArithmetic, AgreesWithUnsignedArithmetic) {
     }
 }
 
+// The first forms of ShiftLeft and AddWords, written out case by case: a
+// masked product with the sign bit set by OR, and a sum of the low 30 bits
+// whose bits 30 and 31 are set by cases. They keep the same signed-word rules,
+// so the sanitizer build checks them as well, and the faster forms must give
+// the same Word for every input.
+Word MaskedMultiplyShiftLeft(Word value, int count) {
+    if (count == 0) {
+        return value;
+    }
+    if (count == 31) {
+        return (value & 1) != 0 ? std::numeric_limits<Word>::min() : 0;
+    }
+    const auto k = static_cast<std::size_t>(count);
+    // Bit 31 - k lands in the sign position.
+    if ((value & PowerTable[31 - k]) != 0) {
+        return ((value & LowMaskTable[30 - k]) * PowerTable[k]) | std::numeric_limits<Word>::min();
+    }
+    return (value & LowMaskTable[31 - k]) * PowerTable[k];
+}
+
+Word BitThirtySplitAddWords(Word x, Word y) {
+    const Word signBit = WordOf(0x80000000);
+    const Word bit30 = WordOf(0x40000000);
+    const Word x8 = x & signBit;
+    const Word y8 = y & signBit;
+    const Word x4 = x & bit30;
+    const Word y4 = y & bit30;
+    // At most 0x7FFFFFFE; a carry out of the low 30 bits lands in bit 30.
+    Word r = (x & WordOf(0x3FFFFFFF)) + (y & WordOf(0x3FFFFFFF));
+    if ((x4 & y4) != 0) {
+        r = r ^ signBit ^ x8 ^ y8;
+    } else if ((x4 | y4) != 0) {
+        if ((r & bit30) != 0) {
+            r = r ^ WordOf(0xC0000000) ^ x8 ^ y8;
+        } else {
+            r = r ^ bit30 ^ x8 ^ y8;
+        }
+    } else {
+        r = r ^ x8 ^ y8;
+    }
+    return r;
+}
+
+// Words at the edges of the sign bit and bit 30, and their neighbours.
+constexpr std::uint32_t EdgeWords[] = {
+    0x00000000, 0x00000001, 0x00000002, 0x3FFFFFFE, 0x3FFFFFFF, 0x40000000, 0x40000001,
+    0x7FFFFFFE, 0x7FFFFFFF, 0x80000000, 0x80000001, 0xBFFFFFFF, 0xC0000000, 0xC0000001,
+    0xFFFFFFFE, 0xFFFFFFFF, 0x55555555, 0xAAAAAAAA,
+};
+
+TEST(WordArithmetic, AddWordsAgreesWithTheBitThirtySplit) {
+    for (const std::uint32_t x : EdgeWords) {
+        for (const std::uint32_t y : EdgeWords) {
+            ASSERT_EQ(AddWords(FromBits(x), FromBits(y)), BitThirtySplitAddWords(FromBits(x), FromBits(y)))
+                << std::hex << x << " + " << y;
+        }
+    }
+    std::mt19937 random(9);
+    std::uniform_int_distribution<std::uint32_t> anyBits;
+    for (int i = 0; i < (1 << 21); ++i) {
+        const Word x = FromBits(anyBits(random));
+        const Word y = FromBits(anyBits(random));
+        ASSERT_EQ(AddWords(x, y), BitThirtySplitAddWords(x, y)) << std::hex << x << " + " << y;
+    }
+}
+
+TEST(WordArithmetic, ShiftLeftAgreesWithTheMaskedMultiply) {
+    std::vector<Word> values;
+    for (const std::uint32_t edge : EdgeWords) {
+        values.push_back(FromBits(edge));
+    }
+    std::mt19937 random(31);
+    std::uniform_int_distribution<std::uint32_t> anyBits;
+    while (values.size() < (1 << 16)) {
+        values.push_back(FromBits(anyBits(random)));
+    }
+    for (const Word v : values) {
+        for (int n = 0; n <= 31; ++n) {
+            ASSERT_EQ(ShiftLeft(v, n), MaskedMultiplyShiftLeft(v, n)) << std::hex << v << " << " << std::dec << n;
+        }
+    }
+}
+
+// The sum of three, which fixes the sign bit once, against unsigned addition.
+TEST(WordArithmetic, ThreeWordSumAgreesWithUnsignedAddition) {
+    for (const std::uint32_t x : EdgeWords) {
+        for (const std::uint32_t y : EdgeWords) {
+            for (const std::uint32_t z : EdgeWords) {
+                ASSERT_EQ(Bits(AddWords(FromBits(x), FromBits(y), FromBits(z))), x + y + z)
+                    << std::hex << x << " + " << y << " + " << z;
+            }
+        }
+    }
+    std::mt19937 random(3);
+    std::uniform_int_distribution<std::uint32_t> anyBits;
+    for (int i = 0; i < (1 << 20); ++i) {
+        const std::uint32_t x = anyBits(random);
+        const std::uint32_t y = anyBits(random);
+        const std::uint32_t z = anyBits(random);
+        ASSERT_EQ(Bits(AddWords(FromBits(x), FromBits(y), FromBits(z))), x + y + z)
+            << std::hex << x << " + " << y << " + " << z;
+    }
+}
+
 template <typename Operation>
 void ExpectOverflow(Operation operation) {
     try {
@@ -147,6 +251,7 @@ TEST(WordArithmetic, CountsOutsideTheWordFailWithOverflow) {
 // The operations are usable in constant expressions.
 static_assert(AddWords(0x7FFFFFFF, 1) == std::numeric_limits<Word>::min());
 static_assert(RotateLeft(WordOf(0x80000000), 1) == 1);
+static_assert(AddWords(0x7FFFFFFF, 0x7FFFFFFF, 2) == 0);
 
 }  // namespace
 }  // namespace zentavo
