@@ -1,7 +1,7 @@
 """Compiles the Windows resource script with the MinGW resource compiler and reads the
 compiled resources back: the version block and the icon group with its images.
 
-Usage: check_windres.py WINDRES PREPROCESSOR RESOURCES_DIR
+Usage: check_windres.py WINDRES PREPROCESSOR RESOURCES_DIR RC_SCRIPT [INCLUDE_DIR...]
 
 The preprocessor is given because windres would otherwise look for the MinGW C
 compiler, which a Linux build machine need not have; any C preprocessor does.
@@ -18,7 +18,8 @@ from pathlib import Path
 from formats import read_ico
 
 WINDRES = PREPROCESSOR = ""
-RESOURCES = Path()
+RESOURCES = SCRIPT = Path()
+INCLUDE_DIRS = []
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION = 3, 14, 16
 CHINESE_SIMPLIFIED = 0x0804
@@ -115,10 +116,11 @@ class CompiledResources(unittest.TestCase):
     def setUpClass(cls):
         with tempfile.TemporaryDirectory() as work:
             output = Path(work) / "zentavo.res"
-            # Run from elsewhere: the script must find its icon beside itself.
+            # Run from elsewhere: the files the script names come from its include directories.
             subprocess.run([WINDRES, f"--preprocessor={PREPROCESSOR}",
                             "--preprocessor-arg=-DRC_INVOKED",
-                            str(RESOURCES / "zentavo.rc"), "-O", "res", "-o", str(output)],
+                            *(f"--include-dir={d}" for d in [RESOURCES, *INCLUDE_DIRS]),
+                            str(SCRIPT), "-O", "res", "-o", str(output)],
                            check=True, cwd=work)
             cls.resources = read_res(output.read_bytes())
         cls.icon = read_ico((RESOURCES / "zentavo.ico").read_bytes())
@@ -185,7 +187,9 @@ class CompiledResources(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    if len(sys.argv) < 5:
         sys.exit(__doc__.strip().splitlines()[2])
-    WINDRES, PREPROCESSOR, RESOURCES = sys.argv[1], sys.argv[2], Path(sys.argv[3])
+    WINDRES, PREPROCESSOR = sys.argv[1], sys.argv[2]
+    RESOURCES, SCRIPT = Path(sys.argv[3]), Path(sys.argv[4])
+    INCLUDE_DIRS = [Path(d) for d in sys.argv[5:]]
     unittest.main(argv=sys.argv[:1], verbosity=2)
