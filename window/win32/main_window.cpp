@@ -4,6 +4,7 @@
 #include "digest/word_error.h"
 #include "resources/resource_ids.h"
 #include "text/message_bytes.h"
+#include "window/win32/control_classes.h"
 #include "window/win32/device_pixels.h"
 #include "window/win32/push_button.h"
 #include "window/win32/system_dpi.h"
@@ -35,31 +36,6 @@ constexpr wchar_t kTooLongMessage[] = L"文本太长，无法计算 MD5 摘要�
     std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
     return wide;
-}
-
-struct ControlClass {
-    const wchar_t* className;
-    DWORD style;
-};
-
-[[nodiscard]] ControlClass ClassOf(ControlKind kind)
-{
-    switch (kind) {
-    case ControlKind::PushButton:
-        // Owner-drawn, as the system's buttons ignore any face colour but their own.
-        return {L"BUTTON", BS_OWNERDRAW | WS_TABSTOP};
-    case ControlKind::Frame:
-        return {L"BUTTON", BS_GROUPBOX | BS_FLAT};
-    case ControlKind::TextBox:
-        // Without ES_WANTRETURN a multi-line box drops Enter inside a window
-        // that runs IsDialogMessage; word wrap comes from leaving out WS_HSCROLL.
-        return {L"EDIT", ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP};
-    case ControlKind::Label:
-        return {L"STATIC", SS_LEFT | SS_NOPREFIX};
-    case ControlKind::Picture:
-        return {L"STATIC", SS_OWNERDRAW};
-    }
-    return {L"STATIC", 0};
 }
 
 [[nodiscard]] constexpr bool TakesFocus(ControlKind kind)
