@@ -36,6 +36,8 @@ CAPTIONS = {
     "Frame1": "输入框",
     "Frame2": "MD5加密后",
 }
+# The credit line: the maker, then the web address on a line of its own.
+CREDIT_LINES = ("Zentavo 项目制作", "https://zentavo.example.org/")
 CLIENT_SIZE = (457, 305)
 BANNER_SIZE = (456, 76)
 WHITE = (0xFF, 0xFF, 0xFF)
@@ -185,9 +187,11 @@ class Session:
         self.xvfb = None
         self.program = None
         self.helpers = []       # xclip processes serving our clipboard texts
+        self.services = []      # daemons the program talks to, ended after it
         self.logs = []
         self.window = None
         self.origin = None      # client area's top-left corner on the screen
+        self.scale = 1          # device pixels per layout pixel
         self.sentinels = 0
         self.shots = 0
         self.env = None
@@ -251,9 +255,12 @@ class Session:
             "QT_QPA_PLATFORM": "xcb",
         }
 
-    def start_program(self):
+    def start_program(self, extra_env=None, scale=1):
+        """Starts zentavo, with `extra_env` on top of the session's environment,
+        and waits for its window, `scale` device pixels to each layout pixel."""
+        self.scale = scale
         self.program = spawn(
-            [self.args.program], env=self.env, stdin=subprocess.DEVNULL,
+            [self.args.program], env=dict(self.env, **(extra_env or {})), stdin=subprocess.DEVNULL,
             stdout=self.log("zentavo.log"), stderr=subprocess.STDOUT)
         ids = self.x(["xdotool", "search", "--sync", "--onlyvisible", "--name",
                       "^%s$" % self.layout.title], timeout=20).split()
@@ -264,8 +271,8 @@ class Session:
         fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
         x, y = int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
         size = (int(fields["Width"]), int(fields["Height"]))
-        check(size == self.layout.client_size,
-              "client area is %dx%d, the layout table says %dx%d" % (size + self.layout.client_size))
+        want = self.scaled(self.layout.client_size)
+        check(size == want, "client area is %dx%d, the layout table says %dx%d" % (size + want))
         self.origin = (x, y)
         # Keys go to the window under the pointer or the one with the X focus; a
         # window manager would give the new window the focus, so do as one does.
@@ -273,20 +280,34 @@ class Session:
         self.x(["xdotool", "windowfocus", "--sync", self.window])
         self.wait_painted()
 
-    def stop(self):
-        for proc in self.helpers + [self.program, self.xvfb]:
-            if proc is None or proc.poll() is not None:
+    def restart_program(self, extra_env=None, scale=1):
+        """Ends the running zentavo, if it still runs, and starts a new one."""
+        self.end(self.program)
+        self.start_program(extra_env, scale)
+
+    def scaled(self, values):
+        return tuple(v * self.scale for v in values)
+
+    def end(self, proc):
+        """Ends a process we started and everything in its process group."""
+        if proc is None or proc.poll() is not None:
+            return
+        for sig, grace in ((signal.SIGTERM, 3), (signal.SIGKILL, 5)):
+            try:
+                os.killpg(proc.pid, sig)
+                # A stopped process takes SIGTERM only once it runs again.
+                os.killpg(proc.pid, signal.SIGCONT)
+            except ProcessLookupError:
+                pass
+            try:
+                proc.wait(grace)
+                break
+            except subprocess.TimeoutExpired:
                 continue
-            for sig, grace in ((signal.SIGTERM, 3), (signal.SIGKILL, 5)):
-                try:
-                    os.killpg(proc.pid, sig)
-                except ProcessLookupError:
-                    pass
-                try:
-                    proc.wait(grace)
-                    break
-                except subprocess.TimeoutExpired:
-                    continue
+
+    def stop(self):
+        for proc in self.helpers + [self.program] + self.services + [self.xvfb]:
+            self.end(proc)
         for f in self.logs:
             f.close()
         self.logs = []
@@ -312,10 +333,10 @@ class Session:
         self.click_at(*self.layout.centre(name), button=button)
 
     def click_at(self, x, y, button=1, repeat=1):
-        """Clicks at a point of the client area."""
+        """Clicks at a point of the client area, in layout pixels."""
         self.require_alive()
-        self.x(["xdotool", "mousemove", str(self.origin[0] + x), str(self.origin[1] + y),
-                "click", "--repeat", str(repeat), str(button)])
+        self.x(["xdotool", "mousemove", str(self.origin[0] + x * self.scale),
+                str(self.origin[1] + y * self.scale), "click", "--repeat", str(repeat), str(button)])
 
     def key(self, *keys):
         self.require_alive()
@@ -328,25 +349,39 @@ class Session:
 
     # -- clipboard
 
-    def set_clipboard(self, text, selection="clipboard"):
-        """Owns the clipboard with `text` through an xclip that serves it until
-        someone else takes the clipboard (or the session ends)."""
+    def set_clipboard(self, text, selection="clipboard", target=None):
+        """Owns the clipboard with `text` (or bytes, offered as the MIME type
+        `target`) through an xclip that serves it until someone else takes the
+        clipboard (or the session ends); returns that xclip."""
         err_path = os.path.join(self.workdir, "xclip-%d.log" % len(self.helpers))
         with open(err_path, "wb") as err:
             proc = spawn(
-                ["xclip", "-selection", selection, "-quiet", "-i"], env=self.env,
-                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=err)
+                ["xclip", "-selection", selection, "-quiet", "-i"] + (["-t", target] if target else []),
+                env=self.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=err)
         self.helpers.append(proc)
-        proc.stdin.write(text.encode("utf-8"))
+        proc.stdin.write(text.encode("utf-8") if isinstance(text, str) else text)
         proc.stdin.close()
         deadline = time.monotonic() + 20
         while True:
             with open(err_path, "rb") as f:
                 if b"Waiting for selection requests" in f.read():
-                    return
+                    return proc
             check(proc.poll() is None, "xclip ended before taking the clipboard")
             check(time.monotonic() < deadline, "xclip did not take the clipboard in time")
             time.sleep(0.02)
+
+    def empty_selection(self, selection="clipboard"):
+        """Leaves `selection` with no owner at all, as on a fresh desktop: an
+        xclip takes it from whoever holds it and then ends, and the X server
+        drops the ownership of a client that is gone."""
+        self.end(self.set_clipboard("", selection))
+        self.sync()
+
+    def hang_selection(self, selection="clipboard"):
+        """Leaves `selection` with an owner that never answers; returns it."""
+        proc = self.set_clipboard("never sent", selection)
+        os.killpg(proc.pid, signal.SIGSTOP)
+        return proc
 
     def set_primary(self, text):
         """Owns the primary selection, which a middle click pastes."""
@@ -394,11 +429,15 @@ class Session:
 
     # -- looking
 
-    def grab(self):
+    def grab_screen(self):
         blob = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
                               capture_output=True, timeout=20, check=True).stdout
-        screen = Image.from_ppm(blob)
-        return screen.crop(self.origin[0], self.origin[1], *self.layout.client_size)
+        return Image.from_ppm(blob)
+
+    def grab(self):
+        """The client area as it is on the screen, in device pixels."""
+        return self.grab_screen().crop(self.origin[0], self.origin[1],
+                                       *self.scaled(self.layout.client_size))
 
     def screenshot(self, label):
         """A picture of the client area, kept as PNG in the case's directory."""
@@ -419,6 +458,39 @@ class Session:
             last = image
             time.sleep(0.15)
         raise CaseFailure("the window did not finish painting in %ds" % timeout)
+
+    def popups(self, timeout=10):
+        """Screen rectangles of the program's other visible windows (menus and
+        dialogs), once there is at least one."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.sync()
+            ids = self.x(["xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid)]).split()
+            rects = []
+            for window in ids:
+                if window == self.window:
+                    continue
+                info = self.x(["xwininfo", "-id", window])
+                fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+                rects.append(tuple(int(fields[f]) for f in (
+                    "Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")))
+            if rects:
+                return rects
+            check(time.monotonic() < deadline, "no menu or dialog of zentavo showed in %d s" % timeout)
+            time.sleep(0.1)
+
+    def read_text(self, image, label, languages="chi_sim"):
+        """What tesseract OCR reads in a picture (kept in the case's directory),
+        with the spaces it puts between CJK characters taken out."""
+        self.shots += 1
+        path = os.path.join(self.workdir, "%02d-%s.png" % (self.shots, label))
+        image.write_png(path)
+        result = subprocess.run(["tesseract", path, "-", "-l", languages, "--psm", "6"],
+                                capture_output=True, timeout=60)
+        check(result.returncode == 0, "tesseract failed: %s" % result.stderr.decode(errors="replace"))
+        text = result.stdout.decode("utf-8", errors="replace")
+        print("  OCR of %s: %r" % (label, text))
+        return text.replace(" ", "")
 
     def wait_exit(self, timeout):
         try:
@@ -526,6 +598,78 @@ def case_text2_read_only(session):
     check(session.read_box("Text1") == "abc", "Text1 changed by typing into Text2")
 
 
+def png_bytes(image, workdir):
+    path = os.path.join(workdir, "clipboard.png")
+    image.write_png(path)
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def paste_into_text1(session, how):
+    if how == "middle":
+        session.click("Text1", button=2)
+    else:
+        session.key(how)
+
+
+# Pastes that find no text: (what the clipboard or primary selection holds, how
+# the paste is made).  A paste with nothing to take must change nothing.
+EMPTY_PASTES = [
+    ("clipboard", "nothing", "ctrl+v"),
+    ("clipboard", "nothing", "shift+Insert"),
+    ("primary", "nothing", "middle"),
+    ("clipboard", "an owner that never answers", "ctrl+v"),
+    ("primary", "an owner that never answers", "middle"),
+    ("clipboard", "only an image", "ctrl+v"),
+]
+
+
+def case_paste_nothing(session):
+    picture = png_bytes(Image(4, 4, bytes([0x20, 0x80, 0xE0]) * 16), session.workdir)
+    failures = []
+    for selection, holds, how in EMPTY_PASTES:
+        what = "%s with %s in the %s" % (how, holds, selection)
+        if not session.alive():
+            session.restart_program()
+        session.click("Text1")
+        session.key("ctrl+a", "BackSpace")
+        session.type("abc")
+        owner = None
+        if holds == "nothing":
+            session.empty_selection(selection)
+        elif holds == "only an image":
+            owner = session.set_clipboard(picture, selection, target="image/png")
+        else:
+            owner = session.hang_selection(selection)
+        paste_into_text1(session, how)
+        try:
+            # The toolkit gives up on a silent owner after a few seconds.
+            session.sync()
+            text = session.read_box("Text1")
+            check(text == "abc", "Text1 holds %r, want abc" % text)
+            print("  %s: Text1 kept abc" % what)
+        except CaseFailure as error:
+            failures.append("%s: %s" % (what, error))
+            print("  %s: %s" % (what, error))
+        session.end(owner)
+    check(not failures, "; ".join(failures))
+
+
+def case_context_menu(session):
+    # The toolkit's own menu of each box, for a selection in it, is Chinese.
+    session.type("abc")
+    session.click("Command1")
+    for box in ("Text1", "Text2"):
+        session.click(box)
+        session.key("ctrl+a")
+        session.click(box, button=3)
+        (left, top, width, height), = session.popups()
+        text = session.read_text(session.grab_screen().crop(left, top, width, height), "menu-" + box)
+        for caption in ("复制", "全选"):
+            check(caption in text, "the context menu of %s has no %s (OCR read %r)" % (box, caption, text))
+        session.key("Escape")
+
+
 def case_clear(session):
     session.type("abc")
     session.click("Command1")
@@ -536,11 +680,20 @@ def case_clear(session):
     session.screenshot("cleared")
 
 
+# The Tab cycle, probed: (Tabs from Text1, key pressed there, where the focus
+# must be).  Space, Enter and the keypad's Enter each press a focused button and
+# type into a focused Text1; Text2 refuses them all.
+KEY_TEXT = {"space": " ", "Return": "\n", "KP_Enter": "\n"}
+TAB_PROBES = [(0, key, "Text1") for key in KEY_TEXT] + [
+    (tabs, key, place) for tabs, place in ((1, "转换"), (2, "清空"), (4, "Text2"), (5, "Text1"), (3, "退出"))
+    for key in KEY_TEXT]
+
+
 def case_tab_order(session):
-    """Where the focus is after n Tabs from Text1, seen through what Space does:
-    in Text1 it types a space, on 转换 it converts, on 清空 it clears both boxes,
-    on 退出 it ends the program, in Text2 it is refused.  Before each probe Text1
-    holds "abc" and Text2 the digest of "zzz", so every outcome looks different."""
+    """Where the focus is after n Tabs from Text1, seen through what a key does:
+    in Text1 it types, on 转换 it converts, on 清空 it clears both boxes, on 退出
+    it ends the program, in Text2 it is refused.  Before each probe Text1 holds
+    "abc" and Text2 the digest of "zzz", so every outcome looks different."""
 
     def prepare():
         session.click("Text1")
@@ -552,34 +705,35 @@ def case_tab_order(session):
         session.key("ctrl+a")
         session.type("abc")
 
-    def probe(tabs):
+    def probe(tabs, key, place):
+        what = "%d Tabs from Text1 and %s" % (tabs, key)
         prepare()
-        session.key(*(["Tab"] * tabs + ["space"]))
-
-    def boxes():
-        return session.read_box("Text1"), session.read_box("Text2")
+        session.key(*(["Tab"] * tabs + [key]))
+        if place == "退出":
+            status = session.wait_exit(2)
+            check(status == 0, "%s did not end the program through 退出 (status %s)" % (what, status))
+            return
+        text1, text2 = session.read_box("Text1"), session.read_box("Text2")
+        typed = KEY_TEXT[key]
+        want = {"转换": (text1, text2) == ("abc", abc),
+                "清空": (text1, text2) == ("", ""),
+                "Text2": (text1, text2) == ("abc", zzz),
+                # Where in Text1 the key lands depends on the cursor, not on the order.
+                "Text1": text2 == zzz and "\t" not in text1 and text1.count(typed) == 1
+                and text1.replace(typed, "") == "abc"}
+        check(want[place], "%s did not reach %s (Text1 %r, Text2 %r)" % (what, place, text1, text2))
 
     zzz, abc = expected_digest("zzz"), expected_digest("abc")
-    # Text1 -> 转换 -> 清空 -> 退出 -> Text2 -> Text1; 退出 comes last as it ends the run.
-    probe(0)
-    check(boxes() == ("abc ", zzz), "Space with the focus in Text1 did not type there")
-    probe(1)
-    check(boxes() == ("abc", abc), "1 Tab from Text1 did not reach 转换")
-    probe(2)
-    check(boxes() == ("", ""), "2 Tabs from Text1 did not reach 清空")
-    probe(4)
-    text1, text2 = boxes()
-    check((text1, text2) == ("abc", zzz), "4 Tabs from Text1 did not reach Text2 "
-          "(Text1 %r, Text2 %r)" % (text1, text2))
-    probe(5)
-    text1, text2 = boxes()
-    check(text2 == zzz and "\t" not in text1 and text1.replace(" ", "") == "abc"
-          and text1.count(" ") == 1,
-          "5 Tabs from Text1 did not come back to Text1 (Text1 %r)" % text1)
-    probe(3)
-    status = session.wait_exit(2)
-    check(status == 0, "3 Tabs from Text1 and Space did not end the program through 退出 "
-          "(status %s)" % status)
+    failures = []
+    for row in TAB_PROBES:
+        if not session.alive():
+            session.restart_program()
+        try:
+            probe(*row)
+        except CaseFailure as error:
+            failures.append(str(error))
+            print("  " + str(error))
+    check(not failures, "; ".join(failures))
 
 
 def check_ends_cleanly(session, started, limit, what):
@@ -694,6 +848,14 @@ def check_captions(session, image):
                   % (name, CAPTIONS[name], score, len(found)))
 
 
+def check_credit_line(session, image):
+    """Label1 shows the credit line, each of its lines read back by OCR."""
+    left, top, width, height = session.scaled(session.layout.rects["Label1"])
+    text = session.read_text(image.crop(left, top, width, height), "credit", "chi_sim+eng")
+    for line in CREDIT_LINES:
+        check(line.replace(" ", "") in text, "Label1 does not show %r (OCR read %r)" % (line, text))
+
+
 def case_screenshot(session):
     image = session.screenshot("opened")
     layout = session.layout
@@ -732,6 +894,7 @@ def case_screenshot(session):
           if inked else "no banner drawn")
 
     check_captions(session, image)
+    check_credit_line(session, image)
 
     # Each button, box and frame draws its own edges, so its place is seen to
     # the pixel: the edges are drawn and the white around them is untouched.
@@ -787,6 +950,53 @@ def case_screenshot(session):
         check(ink == 0, "%s: %d dark pixels in a box that should be empty" % (name, ink))
 
 
+def case_no_display(session):
+    # Started outside any graphical session, as from a text console.
+    env = {k: v for k, v in session.env.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM")}
+    result = subprocess.run([session.args.program], env=env, stdin=subprocess.DEVNULL,
+                            capture_output=True, timeout=30)
+    said = (result.stdout + result.stderr).decode("utf-8", errors="replace")
+    print("  status %d, said %r" % (result.returncode, said))
+    check(result.returncode == 1, "without a display zentavo ended with status %d, want 1"
+          % result.returncode)
+    lines = said.strip().splitlines()
+    check(len(lines) == 1 and "图形桌面" in lines[0],
+          "without a display zentavo should say in one line that it needs a graphical desktop, "
+          "said %r" % said)
+
+
+RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources")
+
+
+def decode_picture(path):
+    """A picture file decoded by ImageMagick, independently of the program."""
+    blob = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True,
+                          timeout=30, check=True).stdout
+    return Image.from_ppm(blob)
+
+
+def mean_difference(a, b):
+    """Mean absolute difference of two images of one size, per channel, 0 to 255."""
+    check((a.width, a.height) == (b.width, b.height), "images of %dx%d and %dx%d"
+          % (a.width, a.height, b.width, b.height))
+    return sum(abs(p - q) for p, q in zip(a.data, b.data)) / len(a.data)
+
+
+def case_screenshot_2x(session):
+    session.restart_program({"QT_SCALE_FACTOR": "2"}, scale=2)
+    image = session.screenshot("opened-2x")
+    if session.args.save_screenshot:
+        image.write_png(session.args.save_screenshot.replace(".png", "@2x.png"))
+    # The banner on screen is its sharp twin, pixel for pixel, not the plain
+    # picture scaled up.
+    twin = decode_picture(os.path.join(RESOURCES, "banner@2x.jpg"))
+    shown = image.crop(0, 0, twin.width, twin.height)
+    difference = mean_difference(shown, twin)
+    print("  banner against banner@2x.jpg: mean difference %.2f" % difference)
+    check(difference < 1.0, "the banner at 2x is not banner@2x.jpg (mean difference %.2f)" % difference)
+    check_credit_line(session, image)
+
+
 CASES = {
     "screenshot": case_screenshot,
     "abc": case_abc,
@@ -799,6 +1009,10 @@ CASES = {
     "exit": case_exit,
     "window_close": case_window_close,
     "big_paste": case_big_paste,
+    "paste_nothing": case_paste_nothing,
+    "context_menu": case_context_menu,
+    "screenshot_2x": case_screenshot_2x,
+    "no_display": case_no_display,
 }
 
 
@@ -807,7 +1021,7 @@ def check_layout(layout):
           % (layout.client_size + CLIENT_SIZE))
     check(layout.rects["Image1"] == (0, 0) + BANNER_SIZE,
           "layout table puts the banner at %r" % (layout.rects["Image1"],))
-    for name, caption in CAPTIONS.items():
+    for name, caption in list(CAPTIONS.items()) + [("Label1", "\n".join(CREDIT_LINES))]:
         check(layout.controls[name]["caption"] == caption,
               "layout table gives %s the caption %r, want %r"
               % (name, layout.controls[name]["caption"], caption))

@@ -1,22 +1,29 @@
+#include "digest/digest.h"
 #include "window/layout.h"
 #include "window/qt/main_window.h"
+#include "window/qt/too_long_notice.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <sys/mman.h>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zentavo {
@@ -155,13 +162,56 @@ TEST_F(MainWindowTest, TableHoldsTheDesignersPixelsAndCaptions)
     EXPECT_EQ(text2()->accessibleName(), "MD5加密后");
 }
 
+[[nodiscard]] QImage Rgb(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
 TEST_F(MainWindowTest, BannerShowsAtItsNaturalSizeAndScreenDensity)
 {
-    const QPixmap banner = control<QLabel>("Image1")->pixmap();
+    // From 1.5 device pixels to the pixel up, the sharper twin is drawn, not
+    // the plain picture scaled up.
+    const qreal screenRatio = window->devicePixelRatioF();
+    const qreal twinRatio = screenRatio >= 1.5 ? 2 : 1;
+    const QImage twin(twinRatio == 2 ? ":/zentavo/banner@2x.jpg" : ":/zentavo/banner.jpg");
+    ASSERT_FALSE(twin.isNull());
+
+    auto* picture = control<QLabel>("Image1");
+    const QPixmap banner = picture->pixmap();
     ASSERT_FALSE(banner.isNull());
     EXPECT_EQ(banner.deviceIndependentSize(), QSizeF(456, 76));
-    // On a denser screen the sharper twin is drawn, not the plain one scaled up.
-    EXPECT_EQ(banner.devicePixelRatio(), window->devicePixelRatio());
+    EXPECT_EQ(banner.devicePixelRatio(), twinRatio);
+    EXPECT_EQ(Rgb(banner.toImage()), Rgb(twin));
+    // Where the twin meets the screen pixel for pixel, the screen shows its very pixels.
+    if (screenRatio == twinRatio) {
+        const QImage drawn = Rgb(picture->grab().toImage());
+        EXPECT_EQ(drawn.size(), twin.size());
+        EXPECT_EQ(drawn.copy(QRect(QPoint(0, 0), twin.size())), Rgb(twin));
+    }
+    EXPECT_EQ(picture->accessibleName(), "Zentavo：MD5 摘要工具 · 文本转换为 32 位十六进制摘要");
+}
+
+// Runs on two screens side by side, of 1 and 2 device pixels to the pixel.
+TEST_F(MainWindowTest, ScreenChangeDrawsTheBannerFromTheTwinOfTheNewScreen)
+{
+    QScreen* plain = nullptr;
+    QScreen* dense = nullptr;
+    for (QScreen* screen : QGuiApplication::screens())
+        (screen->devicePixelRatio() == 1 ? plain : dense) = screen;
+    if (plain == nullptr || dense == nullptr || dense->devicePixelRatio() != 2)
+        GTEST_SKIP() << "needs a screen of ratio 1 and one of ratio 2";
+
+    auto* picture = control<QLabel>("Image1");
+    for (QScreen* screen : {dense, plain, dense}) {
+        SCOPED_TRACE(screen->name().toStdString());
+        window->move(screen->geometry().topLeft() + QPoint(40, 40));
+        const qreal ratio = screen->devicePixelRatio();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->screen() == screen; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return picture->pixmap().devicePixelRatio() == ratio; }))
+            << "the banner was not drawn anew from the twin of ratio " << ratio;
+        const QImage twin(ratio == 2 ? ":/zentavo/banner@2x.jpg" : ":/zentavo/banner.jpg");
+        EXPECT_EQ(Rgb(picture->grab().toImage()), Rgb(twin));
+    }
 }
 
 TEST_F(MainWindowTest, PaintsWhiteBackgroundsAndGreyButtons)
@@ -258,6 +308,49 @@ TEST_F(MainWindowTest, ConvertOnEmptyInputKeepsTheEarlierDigest)
     EXPECT_EQ(changes.count(), 0);
 }
 
+// The text of the first message box to open from now on, which is then closed.
+[[nodiscard]] std::shared_ptr<QString> CloseNextMessageBox()
+{
+    auto text = std::make_shared<QString>();
+    QTimer::singleShot(0, [text] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            *text = box->text() + QLatin1Char('\n') + box->informativeText();
+            box->accept();
+        }
+    });
+    return text;
+}
+
+TEST_F(MainWindowTest, ATextTooLongToDigestIsExplainedAndChangesNothing)
+{
+    text1()->setPlainText("abc");
+    click("Command1");
+    const QString earlier = text2()->toPlainText();
+
+    // One byte more than the engine can count, in pages that are never read:
+    // any read of them would end the test.
+    const std::size_t size = std::size_t{0x7FFFFFFF} - 7;
+    void* pages = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    const std::string_view tooLong(static_cast<const char*>(pages), size);
+    const auto shown = CloseNextMessageBox();
+    const std::optional<QString> digest = DigestOrNotice(*window, [&] {
+        return QString::fromStdString(zentavo::DigestText(tooLong));
+    });
+    munmap(pages, size);
+    EXPECT_FALSE(digest.has_value());
+    EXPECT_TRUE(shown->contains("文本太长")) << shown->toStdString();
+    EXPECT_TRUE(shown->contains("2147483639")) << shown->toStdString();
+    EXPECT_EQ(text1()->toPlainText(), "abc");
+    EXPECT_EQ(text2()->toPlainText(), earlier);
+
+    // A message the engine can count gives its digest and no notice.
+    const auto none = CloseNextMessageBox();
+    EXPECT_EQ(DigestOrNotice(*window, [&] { return window->DigestText("abc"); }), earlier);
+    QApplication::processEvents();
+    EXPECT_TRUE(none->isEmpty());
+}
+
 TEST_F(MainWindowTest, ClearEmptiesTheInputThenTheOutput)
 {
     text1()->setPlainText("abc");
@@ -323,6 +416,13 @@ int main(int argc, char* argv[])
         return RUN_ALL_TESTS();
     // A death test starts a fresh copy of this program, so no Qt thread is forked.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // --scale-factor=N runs the tests on a screen of N device pixels to the pixel.
+    const std::string_view scaleFlag = "--scale-factor=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with(scaleFlag))
+            qputenv("QT_SCALE_FACTOR", QByteArray(arg.substr(scaleFlag.size()).data()));
+    }
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

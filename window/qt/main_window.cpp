@@ -2,18 +2,22 @@
 
 #include "digest/digest.h"
 #include "window/layout.h"
+#include "window/qt/banner.h"
+#include "window/qt/push_button.h"
+#include "window/qt/text_box.h"
 #include "window/qt/text_bytes.h"
+#include "window/qt/too_long_notice.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace zentavo {
@@ -37,9 +41,6 @@ constexpr auto kButtonStyleSheet =
     "QPushButton { background-color: #E0E0E0; border: 2px outset #E0E0E0; }"
     "QPushButton:pressed { border-style: inset; }"
     "QPushButton:focus { outline: 1px dotted #404040; }";
-
-// Qt picks up the banner@2x.jpg twin on screens of twice the density.
-constexpr auto kBannerResource = ":/zentavo/banner.jpg";
 
 [[nodiscard]] QString FromUtf8(std::string_view text)
 {
@@ -68,8 +69,9 @@ void FillWith(QWidget& widget, QRgb colour)
 
 [[nodiscard]] QPushButton* CreateButton(const ControlLayout& layout, QWidget* parent)
 {
-    auto* button = new QPushButton(FromUtf8(layout.caption), parent);
-    // Enter belongs to the input box, so no button may claim it.
+    auto* button = new PushButton(FromUtf8(layout.caption), parent);
+    // Enter belongs to the input box, so no button may claim it as the
+    // default; a button answers Enter only while it has the focus.
     button->setAutoDefault(false);
     button->setDefault(false);
     button->setStyleSheet(QString::fromLatin1(kButtonStyleSheet));
@@ -85,7 +87,7 @@ void FillWith(QWidget& widget, QRgb colour)
 
 [[nodiscard]] QPlainTextEdit* CreateTextBox(const ControlLayout& layout, QWidget* parent)
 {
-    auto* box = new QPlainTextEdit(parent);
+    auto* box = new TextBox(parent);
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setTabChangesFocus(true);
@@ -107,10 +109,7 @@ void FillWith(QWidget& widget, QRgb colour)
 
 [[nodiscard]] QLabel* CreatePicture(QWidget* parent)
 {
-    auto* picture = new QLabel(parent);
-    picture->setPixmap(QPixmap(QString::fromLatin1(kBannerResource)));
-    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return picture;
+    return new Banner(parent);
 }
 
 [[nodiscard]] QWidget* CreateControl(const ControlLayout& layout, QWidget* parent)
@@ -165,7 +164,9 @@ void MainWindow::convertClicked()
     const QString sMessage = TextOfBox(*m_text1);
     if (sMessage.isEmpty())
         return;
-    m_text2->setPlainText(DigestText(sMessage));
+    // A text too long to digest leaves both boxes as they are.
+    if (const std::optional<QString> digest = DigestOrNotice(*this, [&] { return DigestText(sMessage); }))
+        m_text2->setPlainText(*digest);
 }
 
 void MainWindow::clearClicked()
