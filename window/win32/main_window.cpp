@@ -8,6 +8,7 @@
 #include "window/win32/device_pixels.h"
 #include "window/win32/push_button.h"
 #include "window/win32/system_dpi.h"
+#include "window/win32/text_box.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -325,6 +326,8 @@ void MainWindow::CreateControls()
                                         m_instance, nullptr);
         if (m_controls[i] && layout.kind == ControlKind::PushButton)
             TakeButtonKeys(m_controls[i]);
+        if (m_controls[i] && layout.kind == ControlKind::TextBox)
+            SelectWholeWordsOnDoubleClick(m_controls[i]);
     }
 }
 
