@@ -27,6 +27,8 @@ class QtFrontEnd:
 
     name = "qt"
     icon_sizes = (16, 32, 48)
+    # Seconds from WM_DELETE_WINDOW to the program's end.
+    close_allowance = 2.0
     # The widget class whose default font draws each kind of caption.
     CAPTION_CLASSES = {"button": "QPushButton", "frame": "QGroupBox"}
 
@@ -68,6 +70,9 @@ class WineFrontEnd:
     name = "win32"
     # Wine hands the X server the window's big and small icons.
     icon_sizes = (16, 32)
+    # Destroying a window, wine waits up to 2 s for a window manager to
+    # withdraw it; the test display has none.
+    close_allowance = 5.0
     # A registry file per density other than 96 dots per inch.
     DENSITY_SETTINGS = {2: os.path.join(HERE, "high_dpi.reg")}
     # Wine's registry, which it writes as it runs: copied, not linked.

@@ -308,7 +308,7 @@ def case_exit(session):
 def case_window_close(session):
     sent = time.monotonic()
     session.x([session.args.wm_tool, "close", session.window])
-    check_ends_cleanly(session, sent, 2.0, "WM_DELETE_WINDOW")
+    check_ends_cleanly(session, sent, session.front_end.close_allowance, "WM_DELETE_WINDOW")
 
 
 def big_text(size):

@@ -327,7 +327,7 @@ void MainWindow::CreateControls()
         if (m_controls[i] && layout.kind == ControlKind::PushButton)
             TakeButtonKeys(m_controls[i]);
         if (m_controls[i] && layout.kind == ControlKind::TextBox)
-            SelectWholeWordsOnDoubleClick(m_controls[i]);
+            TakeTextBoxMouse(m_controls[i]);
     }
 }
 

@@ -7,7 +7,7 @@
 namespace zentavo::win32 {
 namespace {
 
-constexpr UINT_PTR kWholeWordsSubclassId = 1;
+constexpr UINT_PTR kTextBoxMouseSubclassId = 1;
 
 [[nodiscard]] constexpr bool IsWordBreak(wchar_t ch)
 {
@@ -34,16 +34,25 @@ void WidenToWord(HWND box)
     SendMessageW(box, EM_SETSEL, start, static_cast<LPARAM>(end));
 }
 
-LRESULT CALLBACK WholeWordsProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+LRESULT CALLBACK TextBoxMouseProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
     switch (message) {
     case WM_LBUTTONDBLCLK: {
+        // The edit control takes the focus on a button press only, and the
+        // second press of a double click comes as this message: after the
+        // keyboard has moved the focus away between the two, it stays away.
+        if (GetFocus() != box)
+            SetFocus(box);
         const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
         WidenToWord(box);
         return result;
     }
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
+        return 0;
     case WM_NCDESTROY:
-        RemoveWindowSubclass(box, WholeWordsProc, kWholeWordsSubclassId);
+        RemoveWindowSubclass(box, TextBoxMouseProc, kTextBoxMouseSubclassId);
         break;
     default:
         break;
@@ -53,9 +62,9 @@ LRESULT CALLBACK WholeWordsProc(HWND box, UINT message, WPARAM wParam, LPARAM lP
 
 }  // namespace
 
-void SelectWholeWordsOnDoubleClick(HWND box)
+void TakeTextBoxMouse(HWND box)
 {
-    SetWindowSubclass(box, WholeWordsProc, kWholeWordsSubclassId, 0);
+    SetWindowSubclass(box, TextBoxMouseProc, kTextBoxMouseSubclassId, 0);
 }
 
 }  // namespace zentavo::win32
