@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zentavo {
+
+// The bytes the digest reads for a box's text, given as UTF-16:
+// - every line break as the two bytes CR LF, whether the text spells it as
+//   CR LF, a lone CR, a lone LF, U+2028 LINE SEPARATOR or U+2029 PARAGRAPH
+//   SEPARATOR, so no break counts twice;
+// - every other character as its GB18030-2022 code: one byte for ASCII, two
+//   or four for the rest, the same on every platform and library version;
+// - each lone surrogate as the single byte 0x1A (SUB), wherever it stands,
+//   so that no two texts that differ in one give the same bytes.
+[[nodiscard]] std::string MessageBytes(std::u16string_view sText);
+
+}  // namespace zentavo
