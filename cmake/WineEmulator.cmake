@@ -2,14 +2,17 @@
 # tree set up like a Chinese (PRC) Windows (tests/wine/prefix.sh). CTest and
 # gtest_discover_tests start every target program through the emulator.
 #
-# wine_prefix is a build step, so the prefix is there before the first test
-# program is discovered; run.sh makes it too when it is missing, and a lock keeps
-# parallel callers from making it twice.
+# Building needs no wine: test programs list their cases when CTest starts, not
+# after linking. wine_prefix makes the prefix while building, where wine is
+# there, so that CTest starts at once; run.sh makes it too when it is missing,
+# and a lock keeps parallel callers from making it twice.
 
 find_program(ZENTAVO_WINE wine DOC "wine, to run the Windows test programs (Debian wine, wine32:i386)")
 if(NOT ZENTAVO_WINE)
-    message(WARNING "wine not found: the Windows test programs cannot run. Install wine and wine32:i386.")
+    message(WARNING "wine not found: Zentavo.exe builds, but its tests cannot run. "
+                    "Install wine and wine32:i386.")
 endif()
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 
 set(ZENTAVO_WINE_DIR "${PROJECT_SOURCE_DIR}/tests/wine")
 set(ZENTAVO_WINE_PREFIX "${PROJECT_BINARY_DIR}/wine/headless"
@@ -19,22 +22,10 @@ if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
     set(CMAKE_CROSSCOMPILING_EMULATOR "${ZENTAVO_WINE_DIR}/run.sh;--headless;${ZENTAVO_WINE_PREFIX}")
 endif()
 
-add_custom_target(wine_prefix ALL
+if(ZENTAVO_WINE)
+    set(zentavo_wine_prefix_in_all ALL)
+endif()
+add_custom_target(wine_prefix ${zentavo_wine_prefix_in_all}
     COMMAND "${ZENTAVO_WINE_DIR}/prefix.sh" --if-missing "${ZENTAVO_WINE_PREFIX}"
     COMMENT "Wine prefix for the tests: ${ZENTAVO_WINE_PREFIX}"
     VERBATIM)
-
-# Every program built below DIRECTORY waits for the prefix.
-function(zentavo_programs_need_wine_prefix directory)
-    get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(target IN LISTS targets)
-        get_target_property(type ${target} TYPE)
-        if(type STREQUAL "EXECUTABLE")
-            add_dependencies(${target} wine_prefix)
-        endif()
-    endforeach()
-    get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
-    foreach(subdirectory IN LISTS subdirectories)
-        zentavo_programs_need_wine_prefix("${subdirectory}")
-    endforeach()
-endfunction()
