@@ -47,6 +47,23 @@ inline constexpr char32_t kFirstSupplementary = 0x10000;
     return out + 2;
 }
 
+// Writes the code of a BMP character above ASCII, not a surrogate: two
+// bytes for most, four for the rest.
+[[nodiscard]] inline char* AppendBmpCode(char16_t codePoint, char* out)
+{
+    const std::uint16_t blockIndex = kTwoByteBlockIndex[codePoint >> kBlockBits];
+    if (blockIndex != kNoTwoByteCodes) {
+        const TwoByteBlock& block = kTwoByteBlocks[blockIndex];
+        const std::uint64_t bit = std::uint64_t{1} << (codePoint % kBlockSize);
+        const std::uint64_t below = bit - 1;
+        if ((block.sequential & bit) != 0)
+            return AppendTwoBytePosition(block.firstPosition + CountBits(block.sequential & below), out);
+        if ((block.listed & bit) != 0)
+            return AppendTwoByteCode(kListedTwoByteCodes[block.firstListed + CountBits(block.listed & below)], out);
+    }
+    return AppendFourByteCode(codePoint, out);
+}
+
 // Writes the GB18030-2022 code of a Unicode scalar value (any code point but
 // a surrogate) at out: one byte for ASCII, two or four for the rest. Returns
 // the end of what it wrote; out must have room for kMaxCodeBytes.
@@ -56,20 +73,8 @@ inline constexpr char32_t kFirstSupplementary = 0x10000;
         *out = static_cast<char>(scalarValue);
         return out + 1;
     }
-    if (scalarValue < kFirstSupplementary) {
-        const std::uint16_t blockIndex = kTwoByteBlockIndex[scalarValue >> kBlockBits];
-        if (blockIndex != kNoTwoByteCodes) {
-            const TwoByteBlock& block = kTwoByteBlocks[blockIndex];
-            const std::uint64_t bit = std::uint64_t{1} << (scalarValue % kBlockSize);
-            const std::uint64_t below = bit - 1;
-            if ((block.sequential & bit) != 0)
-                return AppendTwoBytePosition(block.firstPosition + CountBits(block.sequential & below), out);
-            if ((block.coded & bit) != 0) {
-                const unsigned rank = CountBits(block.coded & ~block.sequential & below);
-                return AppendTwoByteCode(kListedTwoByteCodes[block.firstListed + rank], out);
-            }
-        }
-    }
+    if (scalarValue < kFirstSupplementary)
+        return AppendBmpCode(static_cast<char16_t>(scalarValue), out);
     return AppendFourByteCode(scalarValue, out);
 }
 

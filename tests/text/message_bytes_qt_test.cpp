@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -77,7 +78,12 @@ TEST_F(MessageBytesAgainstQt, GivesQtsBytesForALongTextInOnePiece)
         text += Utf16(scalarValue);
         text.append(scalarValue % 17, static_cast<char16_t>(u'!' + scalarValue % 90));
     }
-    EXPECT_EQ(MessageBytes(text), QtBytes(encoder, text));
+    const std::string ours = MessageBytes(text);
+    const std::string qts = QtBytes(encoder, text);
+    // Megabytes apart from one byte make a useless message; the place tells more.
+    const auto [differs, _] = std::ranges::mismatch(ours, qts);
+    EXPECT_TRUE(ours == qts) << "the bytes differ from byte " << differs - ours.begin() << " on, of "
+                             << ours.size() << " and " << qts.size();
 }
 
 }  // namespace
