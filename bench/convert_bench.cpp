@@ -1,19 +1,22 @@
 // Cost of Convert on a large input, stage by stage, beside the digest alone.
-// The stages around the digest should together cost no more than the digest.
+// The stages around the digest should together cost no more than the digest,
+// and our GB18030 encoding no more than Qt's (ICU's) on the same text.
 
 #include "digest/digest.h"
+#include "text/message_bytes.h"
 #include "window/qt/main_window.h"
-#include "window/qt/text_bytes.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
-#include <utility>
+#include <string_view>
 
 namespace {
 
@@ -38,6 +41,25 @@ constexpr int kLinesPerChineseLine = 8;
     return text;
 }
 
+// Nothing but Chinese and its punctuation, every character two bytes: the
+// encoding's slow path all the way.
+[[nodiscard]] QString MakeChineseInput()
+{
+    const QString line = QStringLiteral("输入框中的文字转换为摘要，加密后显示在右边。中文字符各占两个字节。");
+    QString text;
+    text.reserve(kTextLength + line.size());
+    while (text.size() < kTextLength)
+        text += line;
+    text.truncate(kTextLength);
+    return text;
+}
+
+[[nodiscard]] std::string OurBytes(const QString& text)
+{
+    return zentavo::MessageBytes(
+        std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())));
+}
+
 // The window and the stages' inputs, made once: filling the box with 16 MiB
 // takes longer than any one stage.
 struct Setup {
@@ -45,10 +67,9 @@ struct Setup {
     {
         window.findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->setPlainText(MakeInput());
         rawText = text1()->document()->toRawText();
-        text = zentavo::WithCrLfLineBreaks(rawText);
-        bytes = zentavo::TextBytes(text);
-        digest = QString::fromStdString(zentavo::DigestText(std::string_view(
-            bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+        bytes = OurBytes(rawText);
+        digest = QString::fromStdString(zentavo::DigestText(bytes));
+        chineseText = MakeChineseInput();
     }
 
     [[nodiscard]] QPlainTextEdit* text1() { return window.findChild<QPlainTextEdit*>(QStringLiteral("Text1")); }
@@ -56,9 +77,9 @@ struct Setup {
 
     zentavo::MainWindow window;
     QString rawText;
-    QString text;
-    QByteArray bytes;
+    std::string bytes;
     QString digest;
+    QString chineseText;
 };
 
 Setup& TheSetup()
@@ -67,9 +88,9 @@ Setup& TheSetup()
     return setup;
 }
 
-void CountBytes(benchmark::State& state)
+void CountBytes(benchmark::State& state, std::size_t bytes = TheSetup().bytes.size())
 {
-    state.SetBytesProcessed(state.iterations() * TheSetup().bytes.size());
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
 void BM_1_ReadBox(benchmark::State& state)
@@ -80,34 +101,47 @@ void BM_1_ReadBox(benchmark::State& state)
     CountBytes(state);
 }
 
-void BM_2_LineBreaksToCrLf(benchmark::State& state)
+// The texts the encoders are timed on: as the box gives it, and all Chinese.
+const QString& MixedText() { return TheSetup().rawText; }
+const QString& ChineseText() { return TheSetup().chineseText; }
+
+// Our one pass: line breaks to CR LF and every character to its GB18030 bytes.
+void BM_2_MessageBytes(benchmark::State& state, const QString& (*input)())
 {
-    const QString& rawText = TheSetup().rawText;
+    const QString& text = input();
+    std::size_t size = 0;
     for (auto _ : state) {
-        // Each round gets a text of its own, as Convert gets one from the box.
-        state.PauseTiming();
-        QString text = rawText;
-        text.detach();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(zentavo::WithCrLfLineBreaks(std::move(text)));
+        const std::string bytes = OurBytes(text);
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.data());
     }
-    CountBytes(state);
+    CountBytes(state, size);
 }
 
-void BM_3_EncodeGb18030(benchmark::State& state)
+// Qt's encoder on the same text, for comparison: it only encodes, leaving
+// the line breaks as they are.
+void BM_3_QStringEncoder(benchmark::State& state, const QString& (*input)())
 {
-    const QString& text = TheSetup().text;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(zentavo::TextBytes(text));
-    CountBytes(state);
+    const QString& text = input();
+    QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
+    if (!encoder.isValid()) {
+        state.SkipWithError("this Qt has no GB18030 encoder");
+        return;
+    }
+    qsizetype size = 0;
+    for (auto _ : state) {
+        const QByteArray bytes = encoder.encode(text);
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+    CountBytes(state, static_cast<std::size_t>(size));
 }
 
 void BM_4_Digest(benchmark::State& state)
 {
-    const QByteArray& bytes = TheSetup().bytes;
-    const std::string_view message(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const std::string& bytes = TheSetup().bytes;
     for (auto _ : state)
-        benchmark::DoNotOptimize(zentavo::DigestText(message));
+        benchmark::DoNotOptimize(zentavo::DigestText(bytes));
     CountBytes(state);
 }
 
@@ -134,8 +168,10 @@ void BM_6_ConvertTotal(benchmark::State& state)
 }
 
 BENCHMARK(BM_1_ReadBox)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_2_LineBreaksToCrLf)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_3_EncodeGb18030)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_2_MessageBytes, mixed, MixedText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_3_QStringEncoder, mixed, MixedText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_2_MessageBytes, chinese, ChineseText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_3_QStringEncoder, chinese, ChineseText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_4_Digest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_5_WriteOutputBox)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_6_ConvertTotal)->Unit(benchmark::kMillisecond);

@@ -126,7 +126,7 @@ def longest_chain(positions):
 
 def build_tables(codes):
     block_index = []
-    blocks = []   # (coded mask, sequential mask, first sequential position, first listed)
+    blocks = []   # (sequential mask, listed mask, first sequential position, first listed)
     listed = []   # two-byte codes as 16-bit numbers, lead byte high
     for block in range(BMP_SIZE // BLOCK_SIZE):
         first = block * BLOCK_SIZE
@@ -136,10 +136,10 @@ def build_tables(codes):
             block_index.append(None)
             continue
         chain = longest_chain(positions)
-        coded = sum(1 << (c - first) for c in positions)
         sequential = sum(1 << (c - first) for c in chain)
+        listed_mask = sum(1 << (c - first) for c in positions if c not in chain)
         block_index.append(len(blocks))
-        blocks.append((coded, sequential, positions[chain[0]], len(listed)))
+        blocks.append((sequential, listed_mask, positions[chain[0]], len(listed)))
         listed += [int.from_bytes(codes[c], "big") for c in sorted(positions) if c not in chain]
 
     runs = []  # (first code point, its four-byte index)
@@ -159,13 +159,13 @@ def lookup(code_point, block_index, blocks, listed, runs):
     """The code the C++ lookup finds with these tables, as bytes."""
     block = block_index[code_point >> BLOCK_BITS]
     bit = 1 << (code_point % BLOCK_SIZE)
-    if block is not None and blocks[block][0] & bit:
-        coded, sequential, first_position, first_listed = blocks[block]
+    if block is not None and (blocks[block][0] | blocks[block][1]) & bit:
+        sequential, listed_mask, first_position, first_listed = blocks[block]
         below = bit - 1
         if sequential & bit:
             lead, trail = divmod(first_position + bin(sequential & below).count("1"), TRAILS_PER_LEAD)
             return bytes([0x81 + lead, 0x40 + trail + (trail >= 0x3F)])
-        return listed[first_listed + bin(coded & ~sequential & below).count("1")].to_bytes(2, "big")
+        return listed[first_listed + bin(listed_mask & below).count("1")].to_bytes(2, "big")
     first, index = runs[bisect.bisect_right(runs, (code_point, FOUR_BYTE_BMP_CODES)) - 1]
     index += code_point - first
     digits = []
@@ -194,13 +194,6 @@ def render(block_index, blocks, listed, runs):
         "namespace zentavo::gb18030 {\n"
         "namespace {\n"
         "\n"
-        "// {coded, sequential, first sequential position, first listed}\n"
-        "constexpr TwoByteBlock kBlocks[] = {\n" + rows(block_items, 1) +
-        "};\n"
-        "\n"
-        "constexpr std::uint16_t kListed[] = {\n" + rows(listed_items, 12) +
-        "};\n"
-        "\n"
         "// {first code point, its four-byte index}\n"
         "constexpr FourByteRun kRuns[] = {\n" + rows(run_items, 4) +
         "};\n"
@@ -209,8 +202,14 @@ def render(block_index, blocks, listed, runs):
         "\n"
         "const std::array<std::uint16_t, kBlockCount> kTwoByteBlockIndex = {\n" + rows(index_items, 8) +
         "};\n"
-        "const std::span<const TwoByteBlock> kTwoByteBlocks = kBlocks;\n"
-        "const std::span<const std::uint16_t> kListedTwoByteCodes = kListed;\n"
+        "\n"
+        "// {sequential, listed, first sequential position, first listed}\n"
+        "const TwoByteBlock kTwoByteBlocks[] = {\n" + rows(block_items, 1) +
+        "};\n"
+        "\n"
+        "const std::uint16_t kListedTwoByteCodes[] = {\n" + rows(listed_items, 12) +
+        "};\n"
+        "\n"
         "const std::span<const FourByteRun> kFourByteRuns = kRuns;\n"
         "\n"
         "}  // namespace zentavo::gb18030\n")

@@ -25,10 +25,10 @@ inline constexpr unsigned kTrailsPerLead = 190;
 // since the ideographs outside GB2312 stand in Unicode order, so those are
 // counted rather than stored.
 struct TwoByteBlock {
-    std::uint64_t coded;          // the code points that have a two-byte code
-    std::uint64_t sequential;     // those whose positions follow firstPosition, one each, in order
+    std::uint64_t sequential;     // the code points whose positions follow firstPosition, one each, in order
+    std::uint64_t listed;         // those whose codes stand in kListedTwoByteCodes, from firstListed on
     std::uint16_t firstPosition;  // the position of the first sequential code point
-    std::uint16_t firstListed;    // where the other codes start in kListedTwoByteCodes
+    std::uint16_t firstListed;
 };
 
 // Consecutive code points whose four-byte codes are consecutive too; a run
@@ -40,9 +40,10 @@ struct FourByteRun {
 
 // For each block, its entry in kTwoByteBlocks, or kNoTwoByteCodes.
 extern const std::array<std::uint16_t, kBlockCount> kTwoByteBlockIndex;
-extern const std::span<const TwoByteBlock> kTwoByteBlocks;
+// Plain arrays: an index into one costs no load of where it starts.
+extern const TwoByteBlock kTwoByteBlocks[];
 // The codes no block counts, lead byte high, in code point order.
-extern const std::span<const std::uint16_t> kListedTwoByteCodes;
+extern const std::uint16_t kListedTwoByteCodes[];
 // Every four-byte code point of the BMP falls in one run; sorted by first.
 extern const std::span<const FourByteRun> kFourByteRuns;
 

@@ -15,19 +15,22 @@ constexpr char16_t kCarriageReturn = u'\r';
 constexpr char16_t kLineFeed = u'\n';
 constexpr char16_t kParagraphSeparator = u'\u2029';
 constexpr char16_t kAsciiEnd = 0x80;
+// ASCII SUB, which each lone surrogate becomes.
 constexpr char kSubstitute = 0x1A;
 
 constexpr char16_t kFirstHighSurrogate = 0xD800;
 constexpr char16_t kFirstLowSurrogate = 0xDC00;
-constexpr char16_t kSurrogateMask = 0xFC00;  // keeps the bits that tell the kind apart
+constexpr char16_t kSurrogateMask = 0xFC00;    // keeps the bits that tell high from low
+constexpr char16_t kAnySurrogateMask = 0xF800;  // keeps the bits all surrogates share
 
 [[nodiscard]] constexpr bool IsHighSurrogate(char16_t unit) { return (unit & kSurrogateMask) == kFirstHighSurrogate; }
 [[nodiscard]] constexpr bool IsLowSurrogate(char16_t unit) { return (unit & kSurrogateMask) == kFirstLowSurrogate; }
-[[nodiscard]] constexpr bool IsSurrogate(char16_t unit) { return (unit & 0xF800) == kFirstHighSurrogate; }
+[[nodiscard]] constexpr bool IsSurrogate(char16_t unit) { return (unit & kAnySurrogateMask) == kFirstHighSurrogate; }
 
 [[nodiscard]] constexpr char32_t CombineSurrogates(char16_t high, char16_t low)
 {
-    return 0x10000 + ((char32_t{high} - kFirstHighSurrogate) << 10) + (char32_t{low} - kFirstLowSurrogate);
+    return gb18030::kFirstSupplementary + ((char32_t{high} - kFirstHighSurrogate) << 10) +
+           (char32_t{low} - kFirstLowSurrogate);
 }
 
 // Long texts are scanned four UTF-16 units at a time, packed into one 64-bit block.
@@ -54,13 +57,16 @@ constexpr Block kLowBits = 0x0001'0001'0001'0001;
     return (block & kNonAsciiBits) == 0 && ((block + kLowBits * (0x80 - kAboveBreakControls)) & kBit7) == kBit7;
 }
 
-// Writes the low byte of each of the block's four units.
+// Writes the four units of a plain ASCII block as bytes.
 [[nodiscard]] inline char* AppendAsciiBlock(Block block, char* out)
 {
     if constexpr (std::endian::native == std::endian::little) {
-        const auto packed = static_cast<std::uint32_t>((block & 0xFF) | (block >> 8 & 0xFF00) |
-                                                       (block >> 16 & 0xFF'0000) | (block >> 24 & 0xFF00'0000));
-        std::memcpy(out, &packed, sizeof packed);
+        // Each unit's high byte is zero, so ORing in the block moved down by a
+        // byte, then by two, lays the units side by side in the low 32 bits.
+        Block packed = (block | block >> 8) & 0x0000'FFFF'0000'FFFF;
+        packed |= packed >> 16;
+        const auto bytes = static_cast<std::uint32_t>(packed);
+        std::memcpy(out, &bytes, sizeof bytes);
     } else {
         for (std::ptrdiff_t i = kUnitsPerBlock - 1; i >= 0; --i, block >>= 16)
             out[i] = static_cast<char>(block & 0xFF);
@@ -95,7 +101,7 @@ constexpr Block kLowBits = 0x0001'0001'0001'0001;
     if ((unit | 1) == kParagraphSeparator)
         return AppendCrLf(out);
     if (!IsSurrogate(unit))
-        return gb18030::AppendCode(unit, out);
+        return gb18030::AppendBmpCode(unit, out);
     if (IsHighSurrogate(unit) && in != end && IsLowSurrogate(*in))
         return gb18030::AppendCode(CombineSurrogates(unit, *in++), out);
     *out = kSubstitute;
@@ -134,8 +140,13 @@ std::string MessageBytes(std::u16string_view sText)
                 out = AppendAsciiBlock(block, out);
                 in += kUnitsPerBlock;
             }
-            if (in < pieceEnd)
+            if (in == pieceEnd)
+                break;
+            // Then one character at a time, as long as no ASCII comes: in
+            // Chinese text the next block holds some Chinese all the same.
+            do
                 out = AppendCharacter(in, end, out);
+            while (in < pieceEnd && *in >= kAsciiEnd);
         }
         bytes.append(piece, static_cast<std::size_t>(out - piece));
     }

@@ -44,10 +44,22 @@ BUTTON_FACE = (0xE0, 0xE0, 0xE0)
 CAPTION_MATCH = 0.97    # least ink overlap of a caption with its reference drawing
 
 
+# Python's gb18030 codec follows the 2000 edition; these are the 2022 codes of
+# the characters the cases use whose codes the later editions moved.
+GB18030_2022_MOVED = {
+    "\ufe10": bytes.fromhex("a6d9"),  # PRESENTATION FORM FOR VERTICAL COMMA
+    "\u9fb4": bytes.fromhex("fe59"),  # a CJK component, a private-use code until 2022
+}
+
+
+def gb18030_2022(text):
+    return b"".join(GB18030_2022_MOVED.get(ch) or ch.encode("gb18030") for ch in text)
+
+
 def expected_digest(text):
     """MD5 of the bytes the window must digest for a text typed or pasted as `text`."""
     crlf = text.replace("\r\n", "\n").replace("\r", "\n").replace("\n", "\r\n")
-    return hashlib.md5(crlf.encode("gb18030")).hexdigest()
+    return hashlib.md5(gb18030_2022(crlf)).hexdigest()
 
 
 # ---------------------------------------------------------------- cases
@@ -98,6 +110,20 @@ def case_chinese_paste(session):
         check_digest(session, text, "pasted %r" % text)
         if i == 0:
             session.screenshot("chinese")
+
+
+# Two-byte Chinese, the euro sign (one byte in GBK, two here), an emoji (four
+# bytes) and two characters whose codes the 2022 edition changed.
+EDITION_2022_TEXT = "中文 € 😀 \ufe10\u9fb4"
+
+
+def case_gb18030_2022_paste(session):
+    older = hashlib.md5(EDITION_2022_TEXT.encode("gb18030")).hexdigest()
+    check(expected_digest(EDITION_2022_TEXT) != older, "the text does not tell the editions apart")
+    session.set_clipboard(EDITION_2022_TEXT)
+    session.key("ctrl+v")
+    session.click("Command1")
+    check_digest(session, EDITION_2022_TEXT, "pasted %r" % EDITION_2022_TEXT)
 
 
 # Typed inputs: the keys, as ("type", text) or ("key", keysym) steps, and the
@@ -506,6 +532,7 @@ CASES = {
     "screenshot": case_screenshot,
     "abc": case_abc,
     "chinese_paste": case_chinese_paste,
+    "gb18030_2022_paste": case_gb18030_2022_paste,
     "two_lines": case_two_lines,
     "empty_keeps_digest": case_empty_keeps_digest,
     "text2_read_only": case_text2_read_only,

@@ -1,3 +1,4 @@
+#include "tests/text/gb18030_cases.h"
 #include "text/gb18030.h"
 #include "text/message_bytes.h"
 
@@ -12,26 +13,6 @@
 
 namespace zentavo {
 namespace {
-
-[[nodiscard]] std::string Hex(std::string_view bytes)
-{
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (const char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        hex += kDigits[value >> 4];
-        hex += kDigits[value & 0xF];
-    }
-    return hex;
-}
-
-[[nodiscard]] std::u16string Utf16(char32_t scalarValue)
-{
-    if (scalarValue < 0x10000)
-        return std::u16string(1, static_cast<char16_t>(scalarValue));
-    const char32_t offset = scalarValue - 0x10000;
-    return {static_cast<char16_t>(0xD800 + (offset >> 10)), static_cast<char16_t>(0xDC00 + (offset & 0x3FF))};
-}
 
 [[nodiscard]] std::string Code(char32_t scalarValue)
 {
@@ -96,6 +77,15 @@ void ExpectBytes(std::span<const TextCase> rows)
 
 TEST(MessageBytes, GivesEveryLineBreakAsOneCrLf) { ExpectBytes(kLineBreakCases); }
 
+// Texts whose characters take one, two and four bytes in turn.
+const TextCase kMixedCases[] = {
+    {"chinese between ascii", u"a中b文", "a\xD6\xD0" "b\xCE\xC4"},
+    {"chinese and ascii over lines", u"MD5加密\n后", "MD5\xBC\xD3\xC3\xDC\r\n\xBA\xF3"},
+    {"euro sign, no-break space, emoji", u"€\u00A0😀", "\xA2\xE3\x81\x30\x84\x32\x94\x39\xFC\x36"},
+};
+
+TEST(MessageBytes, GivesEachCharacterInTurn) { ExpectBytes(kMixedCases); }
+
 // Where a lone surrogate can stand; a pair in the right order is one
 // character. U+20000 is the pair D840 DC00.
 const TextCase kSurrogateCases[] = {
@@ -114,26 +104,6 @@ const TextCase kSurrogateCases[] = {
 
 TEST(MessageBytes, GivesEachLoneSurrogateAsSub) { ExpectBytes(kSurrogateCases); }
 
-struct CodeCase {
-    char32_t scalarValue;
-    const char* gb18030;  // hex
-};
-
-// The code points the 2022 edition moved, with their 2022 codes; the 2005
-// edition had the first eighteen as four-byte codes and the others as
-// two-byte ones, the same codes swapped.
-const CodeCase kChangedIn2022[] = {
-    {0xFE10, "a6d9"}, {0xFE11, "a6db"}, {0xFE12, "a6da"}, {0xFE13, "a6dc"}, {0xFE14, "a6dd"},
-    {0xFE15, "a6de"}, {0xFE16, "a6df"}, {0xFE17, "a6ec"}, {0xFE18, "a6ed"}, {0xFE19, "a6f3"},
-    {0x9FB4, "fe59"}, {0x9FB5, "fe61"}, {0x9FB6, "fe66"}, {0x9FB7, "fe67"}, {0x9FB8, "fe6d"},
-    {0x9FB9, "fe7e"}, {0x9FBA, "fe90"}, {0x9FBB, "fea0"},
-    {0xE78D, "84318236"}, {0xE78E, "84318238"}, {0xE78F, "84318237"}, {0xE790, "84318239"},
-    {0xE791, "84318330"}, {0xE792, "84318331"}, {0xE793, "84318332"}, {0xE794, "84318333"},
-    {0xE795, "84318334"}, {0xE796, "84318335"},
-    {0xE81E, "82359037"}, {0xE826, "82359038"}, {0xE82B, "82359039"}, {0xE82C, "82359130"},
-    {0xE832, "82359131"}, {0xE843, "82359132"}, {0xE854, "82359133"}, {0xE864, "82359134"},
-};
-
 // Each character as a text of its own.
 void ExpectCodes(std::span<const CodeCase> rows)
 {
@@ -145,6 +115,7 @@ void ExpectCodes(std::span<const CodeCase> rows)
 }
 
 TEST(MessageBytes, GivesThe2022CodesOfTheMovedCodePoints) { ExpectCodes(kChangedIn2022); }
+
 
 // Codes read back from ICU's uconv and Python's gb18030 codec: the ends of the
 // ranges, the pinyin letter and private-use character the 2005 edition

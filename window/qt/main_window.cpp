@@ -1,11 +1,11 @@
 #include "window/qt/main_window.h"
 
 #include "digest/digest.h"
+#include "text/message_bytes.h"
 #include "window/layout.h"
 #include "window/qt/banner.h"
 #include "window/qt/push_button.h"
 #include "window/qt/text_box.h"
-#include "window/qt/text_bytes.h"
 #include "window/qt/too_long_notice.h"
 
 #include <QGroupBox>
@@ -129,12 +129,12 @@ void FillWith(QWidget& widget, QRgb colour)
     Q_UNREACHABLE();
 }
 
-// The box's text with its line breaks as CR LF.
+// The box's text, its line breaks as the document holds them (U+2029).
 [[nodiscard]] QString TextOfBox(const QPlainTextEdit& box)
 {
     // The raw text keeps every character as typed; toPlainText() would turn
     // a no-break space into a plain one and so change the digest.
-    return WithCrLfLineBreaks(box.document()->toRawText());
+    return box.document()->toRawText();
 }
 
 }  // namespace
@@ -153,9 +153,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
 
 QString MainWindow::DigestText(const QString& sMessage) const
 {
-    const QByteArray bytes = TextBytes(sMessage);
-    const std::string digest =
-        zentavo::DigestText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const std::string digest = zentavo::DigestText(MessageBytes(
+        std::u16string_view(QStringView(sMessage).utf16(), static_cast<std::size_t>(sMessage.size()))));
     return QString::fromLatin1(digest.data(), static_cast<qsizetype>(digest.size()));
 }
 
