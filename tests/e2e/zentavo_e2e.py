@@ -377,11 +377,11 @@ def check_captions(session, image):
     areas = {}
     for name in layout.names("button"):
         left, top, width, height = layout.rects[name]
-        areas[name] = ("button", "E0E0E0", (left + 2, top + 2, width - 4, height - 4))
+        areas[name] = ("button", "E0E0E0", session.scaled((left + 2, top + 2, width - 4, height - 4)))
     for name in layout.names("frame"):
         left, top, width, _ = layout.rects[name]
         # Above the text box, which starts 24 pixels below the frame's top.
-        areas[name] = ("frame", "FFFFFF", (left + 1, top, width - 2, 23))
+        areas[name] = ("frame", "FFFFFF", session.scaled((left + 1, top, width - 2, 23)))
     for kind, background in {(a[0], a[1]) for a in areas.values()}:
         names = [n for n, a in areas.items() if a[:2] == (kind, background)]
         glyphs = session.front_end.reference_glyphs(session, kind, background, [CAPTIONS[n] for n in names])
@@ -525,7 +525,11 @@ def case_screenshot_2x(session):
     difference = mean_difference(shown, twin)
     print("  banner against banner@2x.jpg: mean difference %.2f" % difference)
     check(difference < 1.0, "the banner at 2x is not banner@2x.jpg (mean difference %.2f)" % difference)
+    # Nothing cut at twice the size: the credit line, and the captions where the
+    # front end can draw its reference at that size too.
     check_credit_line(session, image)
+    if session.front_end.references_at_any_scale:
+        check_captions(session, image)
 
 
 CASES = {
