@@ -510,6 +510,28 @@ def case_no_display(session):
           "said %r" % said)
 
 
+# Pinyin typed through the input method: (keys after the pinyin, what Text1
+# then holds).  Space takes the first candidate, 1 picks it by number, Escape
+# drops the pre-edit text.
+PINYIN_INPUTS = [("space", "中文"), ("1", "中文"), ("Escape", "")]
+
+
+def case_input_method(session):
+    session.restart_program(session.start_input_method())
+    for key, want in PINYIN_INPUTS:
+        session.click("Text1")
+        session.key("ctrl+a", "BackSpace")
+        session.type("zhongwen")
+        session.key(key)
+        session.wait_painted()
+        got = session.read_box("Text1")
+        check(got == want, "zhongwen and %s through ibus put %r in Text1, want %r" % (key, got, want))
+        if want:
+            session.click("Command1")
+            check_digest(session, want, "zhongwen and %s" % key)
+    session.screenshot("typed")
+
+
 RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources")
 
 
@@ -549,6 +571,7 @@ CASES = {
     "context_menu": case_context_menu,
     "screenshot_2x": case_screenshot_2x,
     "no_display": case_no_display,
+    "input_method": case_input_method,
 }
 
 
