@@ -31,8 +31,12 @@ constexpr int kFirstControlId = 100;
 // Why Convert changed nothing, and how long a text may be.
 [[nodiscard]] std::wstring TooLongMessage()
 {
-    return L"文本太长，无法计算 MD5 摘要。\n\n按 GB18030 编码后，文本最多可有 " + std::to_wstring(MaxMessageBytes) +
-           L" 个字节。";
+    // wsprintf is user32's own, where std::to_wstring would link in a printf
+    // of the C runtime, 14 KB of it.
+    wchar_t text[128];
+    wsprintfW(text, L"文本太长，无法计算 MD5 摘要。\n\n按 GB18030 编码后，文本最多可有 %lu 个字节。",
+              static_cast<unsigned long>(MaxMessageBytes));
+    return text;
 }
 
 [[nodiscard]] std::wstring Widen(std::string_view utf8)
