@@ -110,7 +110,7 @@ class WineFrontEnd:
 
     def wineserver(self, *options):
         """Runs wineserver for this case's own prefix only."""
-        subprocess.run(["bash", "-c", 'source "$0"; wine_environment "$1"; shift 2; wineserver "$@"',
+        subprocess.run(["bash", "-c", 'source "$0"; wine_environment "$1"; shift; wineserver "$@"',
                         os.path.join(WINE_SCRIPTS, "env.sh"), self.prefix] + list(options),
                        capture_output=True, timeout=60)
 
