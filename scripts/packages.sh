@@ -22,6 +22,8 @@ TEST_PACKAGES=(
     ibus ibus-libpinyin dbus-daemon libglib2.0-bin
     g++-mingw-w64-i686 googletest
     wine wine32:i386 fonts-wqy-microhei locales
+    # Without it wine polls the X clipboard only every 2 s, so a paste may bring the old text.
+    libxfixes3:i386
 )
 
 # Installs those of the given packages that are not installed yet; apt-get runs

@@ -1,27 +1,39 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program twice (optimised, and with ASan and
-# UBSan) and runs every test: unit, window, sanitizer, end-to-end and install.
+# Installs what is missing, builds the program three times (Linux optimised, Linux with
+# ASan and UBSan, and Zentavo.exe for Windows) and runs every test: unit, window,
+# sanitizer, the Windows tests under wine, end-to-end and install.
+# ZENTAVO_JOBS sets the parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
 install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
-jobs=$(nproc)
+jobs=${ZENTAVO_JOBS:-$(nproc)}
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build/release -j "$jobs"
+# Windows first: the Linux build's end-to-end tests drive Zentavo.exe under wine too.
+cmake --preset windows
+cmake --build --preset windows -j "$jobs"
+win32_exe=
+if [ -f build/windows/zentavo_win32_exe.txt ]; then
+    win32_exe=$(realpath "$(cat build/windows/zentavo_win32_exe.txt)")
+fi
+
+cmake --preset release -DZENTAVO_WIN32_EXE="$win32_exe"
+cmake --build --preset release -j "$jobs"
 
 # The sanitizer build makes any signed overflow or stray access fail the run.
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DZENTAVO_SANITIZE=ON -DZENTAVO_BUILD_BENCH=OFF -DZENTAVO_SYSTEM_TESTS=OFF
-cmake --build build/sanitize -j "$jobs"
+cmake --preset sanitize
+cmake --build --preset sanitize -j "$jobs"
 
 echo "== tests, sanitizer build"
-ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+ctest --preset sanitize -j "$jobs"
+
+echo "== tests, Windows build under wine"
+ctest --preset windows -j "$jobs"
 
 echo "== tests, release build"
-ctest --test-dir build/release --output-on-failure -j "$jobs"
+ctest --preset release -j "$jobs"
 
 echo "== benchmark smoke run"
 build/release/bench/digest_bench --benchmark_min_time=0.01

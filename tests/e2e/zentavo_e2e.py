@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Drives the real zentavo program on a private Xvfb display, as a person would.
 
-Every case gets its own X server and its own program.  Input goes in only
+Every case gets its own X server and its own program, the Qt program on Linux
+or Zentavo.exe under wine (--front-end); each case is written once for both.  Input goes in only
 through the X server (xdotool for keys and pointer, xclip for the clipboard),
 and results come out the same way: the digest is copied out of Text2 with the
 keyboard and read from the clipboard, and the look is read from screenshots.
@@ -10,22 +11,20 @@ GB18030, with every line break as CR LF.
 """
 
 import argparse
-import ctypes
 import hashlib
-import json
 import os
-import select
 import shutil
 import signal
-import struct
 import subprocess
 import sys
-import tempfile
 import time
 import traceback
-import zlib
 
-SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 800
+from failures import CaseFailure, check
+from front_ends import FRONT_ENDS
+from images import INK_LUMA, Image, best_overlap, decode_picture, ink, luma, mean_difference
+from layout import Layout
+from x_session import SCREEN_HEIGHT, SCREEN_WIDTH, Session
 
 # Captions and sizes as the window must show them; the layout table is checked
 # against these, so a slip in the table cannot pass for the truth.
@@ -42,30 +41,7 @@ CLIENT_SIZE = (457, 305)
 BANNER_SIZE = (456, 76)
 WHITE = (0xFF, 0xFF, 0xFF)
 BUTTON_FACE = (0xE0, 0xE0, 0xE0)
-INK_LUMA = 128          # darker than this is ink (the caption tool uses the same)
 CAPTION_MATCH = 0.97    # least ink overlap of a caption with its reference drawing
-
-
-class CaseFailure(Exception):
-    pass
-
-
-def die_with_us():
-    """Runs in each child before exec: if this script dies without cleaning up
-    (killed by a test timeout, say), the kernel ends the child too."""
-    PR_SET_PDEATHSIG = 1
-    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
-
-
-def spawn(argv, **kwargs):
-    """Starts a process in a process group of its own, so that it and anything it
-    starts can be ended together."""
-    return subprocess.Popen(argv, start_new_session=True, preexec_fn=die_with_us, **kwargs)
-
-
-def check(condition, message):
-    if not condition:
-        raise CaseFailure(message)
 
 
 # Python's gb18030 codec follows the 2000 edition; these are the 2022 codes of
@@ -84,471 +60,6 @@ def expected_digest(text):
     """MD5 of the bytes the window must digest for a text typed or pasted as `text`."""
     crlf = text.replace("\r\n", "\n").replace("\r", "\n").replace("\n", "\r\n")
     return hashlib.md5(gb18030_2022(crlf)).hexdigest()
-
-
-# ---------------------------------------------------------------- layout
-
-
-class Layout:
-    """The window's layout table in pixels, with each control placed in the client area."""
-
-    def __init__(self, table):
-        self.title = table["title"]
-        self.client_size = (table["clientWidth"], table["clientHeight"])
-        self.controls = {c["name"]: c for c in table["controls"]}
-        self.rects = {}
-        for name, control in self.controls.items():
-            left, top = control["left"], control["top"]
-            if control["parent"]:
-                # A frame's children are placed from the frame's own corner.
-                parent = self.controls[control["parent"]]
-                left += parent["left"]
-                top += parent["top"]
-            self.rects[name] = (left, top, control["width"], control["height"])
-
-    @classmethod
-    def from_tool(cls, tool):
-        out = subprocess.run([tool], check=True, capture_output=True, timeout=30).stdout
-        return cls(json.loads(out.decode("utf-8")))
-
-    def centre(self, name):
-        left, top, width, height = self.rects[name]
-        return left + width // 2, top + height // 2
-
-    def names(self, kind):
-        return [n for n, c in self.controls.items() if c["kind"] == kind]
-
-
-# ---------------------------------------------------------------- images
-
-
-class Image:
-    """An RGB image, rows top to bottom, three bytes a pixel."""
-
-    def __init__(self, width, height, data):
-        self.width, self.height, self.data = width, height, data
-
-    @classmethod
-    def from_ppm(cls, blob):
-        # P6: magic, width, height, maxval (each a whitespace-separated token,
-        # '#' starting a comment), one whitespace byte, then the pixels.
-        tokens, pos = [], 0
-        while len(tokens) < 4:
-            while blob[pos:pos + 1].isspace():
-                pos += 1
-            if blob[pos:pos + 1] == b"#":
-                pos = blob.index(b"\n", pos) + 1
-                continue
-            end = pos
-            while not blob[end:end + 1].isspace():
-                end += 1
-            tokens.append(blob[pos:end])
-            pos = end
-        check(tokens[0] == b"P6" and tokens[3] == b"255", "unexpected PPM header %r" % tokens)
-        width, height = int(tokens[1]), int(tokens[2])
-        data = blob[pos + 1:pos + 1 + width * height * 3]
-        check(len(data) == width * height * 3, "short PPM data")
-        return cls(width, height, data)
-
-    def pixel(self, x, y):
-        i = (y * self.width + x) * 3
-        return tuple(self.data[i:i + 3])
-
-    def crop(self, left, top, width, height):
-        rows = []
-        for y in range(top, top + height):
-            start = (y * self.width + left) * 3
-            rows.append(self.data[start:start + width * 3])
-        return Image(width, height, b"".join(rows))
-
-    def pixels(self, rect):
-        left, top, width, height = rect
-        for y in range(top, top + height):
-            for x in range(left, left + width):
-                yield x, y, self.pixel(x, y)
-
-    def write_png(self, path):
-        raw = b"".join(b"\0" + self.data[y * self.width * 3:(y + 1) * self.width * 3]
-                       for y in range(self.height))
-
-        def chunk(kind, body):
-            return (struct.pack(">I", len(body)) + kind + body
-                    + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
-
-        with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n")
-            f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)))
-            f.write(chunk(b"IDAT", zlib.compress(raw, 6)))
-            f.write(chunk(b"IEND", b""))
-
-
-def luma(rgb):
-    r, g, b = rgb
-    return (299 * r + 587 * g + 114 * b) // 1000
-
-
-# ---------------------------------------------------------------- session
-
-
-class Session:
-    """One Xvfb, one zentavo on it, and the helpers that drive them.  Use as a
-    context manager: leaving it ends every process it started, by process group."""
-
-    def __init__(self, args, layout, workdir):
-        self.args, self.layout, self.workdir = args, layout, workdir
-        self.xvfb = None
-        self.program = None
-        self.helpers = []       # xclip processes serving our clipboard texts
-        self.services = []      # daemons the program talks to, ended after it
-        self.logs = []
-        self.window = None
-        self.origin = None      # client area's top-left corner on the screen
-        self.scale = 1          # device pixels per layout pixel
-        self.sentinels = 0
-        self.shots = 0
-        self.env = None
-
-    # -- start and stop
-
-    def __enter__(self):
-        try:
-            self.start_xvfb()
-            self.start_program()
-        except BaseException:
-            self.stop()
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
-        return False
-
-    def log(self, name):
-        f = open(os.path.join(self.workdir, name), "wb")
-        self.logs.append(f)
-        return f
-
-    def start_xvfb(self):
-        read_fd, write_fd = os.pipe()
-        try:
-            self.xvfb = spawn(
-                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                 "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-dpi", "96", "-nolisten", "tcp"],
-                pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=self.log("xvfb.log"),
-                stderr=subprocess.STDOUT)
-            os.close(write_fd)
-            write_fd = -1
-            # Xvfb writes the display number it took once it accepts clients.
-            number = b""
-            deadline = time.monotonic() + 15
-            while not number.endswith(b"\n"):
-                remaining = deadline - time.monotonic()
-                check(remaining > 0, "Xvfb did not report a display in time")
-                ready, _, _ = select.select([read_fd], [], [], remaining)
-                if ready:
-                    chunk = os.read(read_fd, 64)
-                    check(chunk, "Xvfb ended before reporting a display")
-                    number += chunk
-        finally:
-            if write_fd >= 0:
-                os.close(write_fd)
-            os.close(read_fd)
-        display = ":" + number.decode().strip()
-        runtime = tempfile.mkdtemp(prefix="runtime-", dir=self.workdir)
-        os.chmod(runtime, 0o700)
-        # A clean environment: nothing from the caller's desktop may change scaling,
-        # platform or input method.
-        self.env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": os.environ.get("HOME", "/root"),
-            "LANG": "C.UTF-8",
-            "DISPLAY": display,
-            "XDG_RUNTIME_DIR": runtime,
-            "QT_QPA_PLATFORM": "xcb",
-        }
-
-    def start_program(self, extra_env=None, scale=1):
-        """Starts zentavo, with `extra_env` on top of the session's environment,
-        and waits for its window, `scale` device pixels to each layout pixel."""
-        self.scale = scale
-        self.program = spawn(
-            [self.args.program], env=dict(self.env, **(extra_env or {})), stdin=subprocess.DEVNULL,
-            stdout=self.log("zentavo.log"), stderr=subprocess.STDOUT)
-        ids = self.x(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                      "^%s$" % self.layout.title], timeout=20).split()
-        check(len(ids) == 1, "expected one visible window named %s, found %r"
-              % (self.layout.title, ids))
-        self.window = ids[0]
-        info = self.x(["xwininfo", "-id", self.window])
-        fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
-        x, y = int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"])
-        size = (int(fields["Width"]), int(fields["Height"]))
-        want = self.scaled(self.layout.client_size)
-        check(size == want, "client area is %dx%d, the layout table says %dx%d" % (size + want))
-        self.origin = (x, y)
-        # Keys go to the window under the pointer or the one with the X focus; a
-        # window manager would give the new window the focus, so do as one does.
-        self.x(["xdotool", "mousemove", str(x + 2), str(y + 2)])
-        self.x(["xdotool", "windowfocus", "--sync", self.window])
-        self.wait_painted()
-
-    def restart_program(self, extra_env=None, scale=1):
-        """Ends the running zentavo, if it still runs, and starts a new one."""
-        self.end(self.program)
-        self.start_program(extra_env, scale)
-
-    def scaled(self, values):
-        return tuple(v * self.scale for v in values)
-
-    def end(self, proc):
-        """Ends a process we started and everything in its process group."""
-        if proc is None or proc.poll() is not None:
-            return
-        for sig, grace in ((signal.SIGTERM, 3), (signal.SIGKILL, 5)):
-            try:
-                os.killpg(proc.pid, sig)
-                # A stopped process takes SIGTERM only once it runs again.
-                os.killpg(proc.pid, signal.SIGCONT)
-            except ProcessLookupError:
-                pass
-            try:
-                proc.wait(grace)
-                break
-            except subprocess.TimeoutExpired:
-                continue
-
-    def stop(self):
-        for proc in self.helpers + [self.program] + self.services + [self.xvfb]:
-            self.end(proc)
-        for f in self.logs:
-            f.close()
-        self.logs = []
-
-    def start_input_method(self, engine="libpinyin"):
-        """Starts ibus with `engine` on a session bus and in a home of this
-        session's own, and returns what the program's environment needs to
-        type through it."""
-        home = tempfile.mkdtemp(prefix="home-", dir=self.workdir)
-        env = dict(self.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                   XDG_CACHE_HOME=os.path.join(home, ".cache"),
-                   XDG_DATA_HOME=os.path.join(home, ".local", "share"))
-        # Services the bus starts, dconf's among them, inherit its environment
-        # and so keep to the fresh home.
-        bus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
-                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self.log("dbus.log"))
-        self.services.append(bus)
-        ready, _, _ = select.select([bus.stdout], [], [], 15)
-        check(ready, "dbus-daemon did not report its address in time")
-        env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
-        check(env["DBUS_SESSION_BUS_ADDRESS"], "dbus-daemon ended without an address")
-        # Preloaded, the engine stays when its candidate window shows; without
-        # it ibus falls back to plain keys.
-        for key in ("preload-engines", "engines-order"):
-            self.run(["gsettings", "set", "org.freedesktop.ibus.general", key, "['%s']" % engine], env)
-        # In the foreground, so that the process we end is the daemon itself.
-        self.services.append(spawn(["ibus-daemon", "-r", "-x"], env=env, stdin=subprocess.DEVNULL,
-                                   stdout=self.log("ibus.log"), stderr=subprocess.STDOUT))
-        # `ibus engine NAME` fails even when it switched; `ibus engine` tells.
-        deadline = time.monotonic() + 20
-        while True:
-            subprocess.run(["ibus", "engine", engine], env=env, capture_output=True, timeout=10)
-            current = subprocess.run(["ibus", "engine"], env=env, capture_output=True, timeout=10)
-            if current.stdout.decode().strip() == engine:
-                break
-            check(time.monotonic() < deadline, "ibus did not take up %s in time" % engine)
-            time.sleep(0.1)
-        return {k: env[k] for k in ("HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
-                                    "DBUS_SESSION_BUS_ADDRESS")} | {"QT_IM_MODULE": "ibus"}
-
-    # -- running X clients
-
-    def x(self, argv, timeout=10):
-        """Runs an X client on this display; its output, or a failure."""
-        return self.run(argv, timeout=timeout)
-
-    def run(self, argv, env=None, timeout=30):
-        """Runs a tool with this session's environment, or `env`; its output, or a failure."""
-        result = subprocess.run(argv, env=env or self.env, capture_output=True, timeout=timeout)
-        check(result.returncode == 0, "%s failed (%d): %s"
-              % (" ".join(argv), result.returncode, result.stderr.decode(errors="replace")))
-        return result.stdout.decode("utf-8", errors="replace")
-
-    def alive(self):
-        return self.program.poll() is None
-
-    def require_alive(self):
-        check(self.alive(), "zentavo ended unexpectedly with status %s" % self.program.returncode)
-
-    # -- input
-
-    def click(self, name, button=1):
-        self.click_at(*self.layout.centre(name), button=button)
-
-    def click_at(self, x, y, button=1, repeat=1):
-        """Clicks at a point of the client area, in layout pixels."""
-        self.require_alive()
-        self.x(["xdotool", "mousemove", str(self.origin[0] + x * self.scale),
-                str(self.origin[1] + y * self.scale), "click", "--repeat", str(repeat), str(button)])
-
-    def key(self, *keys):
-        self.require_alive()
-        self.x(["xdotool", "key", "--delay", "30"] + list(keys))
-
-    def type(self, text):
-        self.require_alive()
-        check(text.isascii(), "xdotool types only ASCII reliably; paste other text")
-        self.x(["xdotool", "type", "--delay", "15", "--", text])
-
-    # -- clipboard
-
-    def set_clipboard(self, text, selection="clipboard", target=None):
-        """Owns the clipboard with `text` (or bytes, offered as the MIME type
-        `target`) through an xclip that serves it until someone else takes the
-        clipboard (or the session ends); returns that xclip."""
-        err_path = os.path.join(self.workdir, "xclip-%d.log" % len(self.helpers))
-        with open(err_path, "wb") as err:
-            proc = spawn(
-                ["xclip", "-selection", selection, "-quiet", "-i"] + (["-t", target] if target else []),
-                env=self.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=err)
-        self.helpers.append(proc)
-        proc.stdin.write(text.encode("utf-8") if isinstance(text, str) else text)
-        proc.stdin.close()
-        deadline = time.monotonic() + 20
-        while True:
-            with open(err_path, "rb") as f:
-                if b"Waiting for selection requests" in f.read():
-                    return proc
-            check(proc.poll() is None, "xclip ended before taking the clipboard")
-            check(time.monotonic() < deadline, "xclip did not take the clipboard in time")
-            time.sleep(0.02)
-
-    def empty_selection(self, selection="clipboard"):
-        """Leaves `selection` with no owner at all, as on a fresh desktop: an
-        xclip takes it from whoever holds it and then ends, and the X server
-        drops the ownership of a client that is gone."""
-        self.end(self.set_clipboard("", selection))
-        self.sync()
-
-    def hang_selection(self, selection="clipboard"):
-        """Leaves `selection` with an owner that never answers; returns it."""
-        proc = self.set_clipboard("never sent", selection)
-        os.killpg(proc.pid, signal.SIGSTOP)
-        return proc
-
-    def set_primary(self, text):
-        """Owns the primary selection, which a middle click pastes."""
-        self.set_clipboard(text, selection="primary")
-
-    def get_clipboard(self, timeout=30):
-        """The clipboard's text, or None while nobody serves it (an owner busy
-        digesting a long text does not answer either)."""
-        try:
-            result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=self.env,
-                                    capture_output=True, timeout=timeout)
-        except subprocess.TimeoutExpired:
-            return None
-        if result.returncode != 0:
-            return None
-        return result.stdout.decode("utf-8")
-
-    def sync(self):
-        """Returns once the program has handled every event sent to it so far:
-        it answers a _NET_WM_PING only after the events queued before it."""
-        self.require_alive()
-        self.x([self.args.wm_tool, "ping", self.window], timeout=30)
-
-    def copy_selection(self, select):
-        """What Ctrl+C copies after `select()` has selected something.  Copying
-        an empty selection leaves the clipboard alone, so a sentinel goes in
-        first: if it is still there once the copy has been handled, nothing
-        was selected."""
-        self.sentinels += 1
-        sentinel = "zentavo-e2e-sentinel-%d" % self.sentinels
-        self.set_clipboard(sentinel)
-        select()
-        self.key("ctrl+c")
-        self.sync()
-        text = self.get_clipboard()
-        check(text is not None, "nobody serves the clipboard after copying")
-        return "" if text == sentinel else text
-
-    def read_box(self, name):
-        """The text of a box, selected and copied out with the keyboard."""
-        def select_all():
-            self.click(name)
-            self.key("ctrl+a")
-        return self.copy_selection(select_all)
-
-    # -- looking
-
-    def grab_screen(self):
-        blob = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
-                              capture_output=True, timeout=20, check=True).stdout
-        return Image.from_ppm(blob)
-
-    def grab(self):
-        """The client area as it is on the screen, in device pixels."""
-        return self.grab_screen().crop(self.origin[0], self.origin[1],
-                                       *self.scaled(self.layout.client_size))
-
-    def screenshot(self, label):
-        """A picture of the client area, kept as PNG in the case's directory."""
-        image = self.grab()
-        self.shots += 1
-        image.write_png(os.path.join(self.workdir, "%02d-%s.png" % (self.shots, label)))
-        return image
-
-    def wait_painted(self, timeout=10):
-        """Waits until two grabs in a row agree and the client area is not blank."""
-        deadline = time.monotonic() + timeout
-        last = None
-        while time.monotonic() < deadline:
-            image = self.grab()
-            blank = image.data == image.data[:3] * (image.width * image.height)
-            if last is not None and image.data == last.data and not blank:
-                return image
-            last = image
-            time.sleep(0.15)
-        raise CaseFailure("the window did not finish painting in %ds" % timeout)
-
-    def popups(self, timeout=10):
-        """Screen rectangles of the program's other visible windows (menus and
-        dialogs), once there is at least one."""
-        deadline = time.monotonic() + timeout
-        while True:
-            self.sync()
-            ids = self.x(["xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid)]).split()
-            rects = []
-            for window in ids:
-                if window == self.window:
-                    continue
-                info = self.x(["xwininfo", "-id", window])
-                fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
-                rects.append(tuple(int(fields[f]) for f in (
-                    "Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")))
-            if rects:
-                return rects
-            check(time.monotonic() < deadline, "no menu or dialog of zentavo showed in %d s" % timeout)
-            time.sleep(0.1)
-
-    def read_text(self, image, label, languages="chi_sim"):
-        """What tesseract OCR reads in a picture (kept in the case's directory),
-        with the spaces it puts between CJK characters taken out."""
-        self.shots += 1
-        path = os.path.join(self.workdir, "%02d-%s.png" % (self.shots, label))
-        image.write_png(path)
-        result = subprocess.run(["tesseract", path, "-", "-l", languages, "--psm", "6"],
-                                capture_output=True, timeout=60)
-        check(result.returncode == 0, "tesseract failed: %s" % result.stderr.decode(errors="replace"))
-        text = result.stdout.decode("utf-8", errors="replace")
-        print("  OCR of %s: %r" % (label, text))
-        return text.replace(" ", "")
-
-    def wait_exit(self, timeout):
-        try:
-            return self.program.wait(timeout)
-        except subprocess.TimeoutExpired:
-            return None
 
 
 # ---------------------------------------------------------------- cases
@@ -823,7 +334,7 @@ def case_exit(session):
 def case_window_close(session):
     sent = time.monotonic()
     session.x([session.args.wm_tool, "close", session.window])
-    check_ends_cleanly(session, sent, 2.0, "WM_DELETE_WINDOW")
+    check_ends_cleanly(session, sent, session.front_end.close_allowance, "WM_DELETE_WINDOW")
 
 
 def big_text(size):
@@ -858,54 +369,22 @@ def case_big_paste(session):
     check(session.read_box("Text1") == "", "Text1 not empty after 清空")
 
 
-def ink(image, rect):
-    return {(x, y) for x, y, rgb in image.pixels(rect) if luma(rgb) < INK_LUMA}
-
-
-def best_overlap(found, glyphs):
-    """The best intersection-over-union of the glyph ink `glyphs` (a set of points
-    from (0, 0)) with the ink `found`, over every shift of one onto the other."""
-    if not found or not glyphs:
-        return 0.0
-    fx, fy = [p[0] for p in found], [p[1] for p in found]
-    gx, gy = [p[0] for p in glyphs], [p[1] for p in glyphs]
-    best = 0.0
-    # Shifts that line the top-left corners of the two bounding boxes up to
-    # within two pixels.
-    for dx in range(min(fx) - min(gx) - 2, min(fx) - min(gx) + 3):
-        for dy in range(min(fy) - min(gy) - 2, min(fy) - min(gy) + 3):
-            common = sum(1 for x, y in glyphs if (x + dx, y + dy) in found)
-            best = max(best, common / (len(found) + len(glyphs) - common))
-    return best
-
-
-def reference_glyphs(session, widget_class, background, texts):
-    """Ink of each text drawn with the default font of `widget_class` on this display,
-    regular and bold, from several sub-pixel starts: {text: [points, ...]}."""
-    out = session.x([session.args.caption_tool, widget_class, background] + list(texts), timeout=30)
-    glyphs = {}
-    for entry in json.loads(out):
-        points = {(x, y) for y, row in enumerate(entry["rows"]) for x, c in enumerate(row) if c == "#"}
-        glyphs.setdefault(entry["text"], []).append(points)
-    return glyphs
-
-
 def check_captions(session, image):
-    """Each caption's ink in the screenshot has the shape of its text drawn in the
-    toolkit's font: a wrong, missing or unrenderable (boxes for missing glyphs)
-    caption does not."""
+    """Each caption's ink in the screenshot has the shape of its text drawn as the
+    program draws it (the front end's reference): a wrong, missing or
+    unrenderable (boxes for missing glyphs) caption does not."""
     layout = session.layout
     areas = {}
     for name in layout.names("button"):
         left, top, width, height = layout.rects[name]
-        areas[name] = ("QPushButton", "E0E0E0", (left + 2, top + 2, width - 4, height - 4))
+        areas[name] = ("button", "E0E0E0", session.scaled((left + 2, top + 2, width - 4, height - 4)))
     for name in layout.names("frame"):
         left, top, width, _ = layout.rects[name]
         # Above the text box, which starts 24 pixels below the frame's top.
-        areas[name] = ("QGroupBox", "FFFFFF", (left + 1, top, width - 2, 23))
-    for widget_class, background in {(a[0], a[1]) for a in areas.values()}:
-        names = [n for n, a in areas.items() if a[:2] == (widget_class, background)]
-        glyphs = reference_glyphs(session, widget_class, background, [CAPTIONS[n] for n in names])
+        areas[name] = ("frame", "FFFFFF", session.scaled((left + 1, top, width - 2, 23)))
+    for kind, background in {(a[0], a[1]) for a in areas.values()}:
+        names = [n for n, a in areas.items() if a[:2] == (kind, background)]
+        glyphs = session.front_end.reference_glyphs(session, kind, background, [CAPTIONS[n] for n in names])
         for name in names:
             found = ink(image, areas[name][2])
             score = max(best_overlap(found, g) for g in glyphs[CAPTIONS[name]])
@@ -934,7 +413,7 @@ def case_screenshot(session):
 
     # The window carries an icon, in the sizes a window manager shows.
     icons = session.x(["xprop", "-id", session.window, "_NET_WM_ICON"])
-    for size in (16, 32, 48):
+    for size in session.front_end.icon_sizes:
         check("Icon (%d x %d)" % (size, size) in icons, "no %d-pixel window icon" % size)
     if session.args.save_screenshot:
         image.write_png(session.args.save_screenshot)
@@ -1056,22 +535,8 @@ def case_input_method(session):
 RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources")
 
 
-def decode_picture(path):
-    """A picture file decoded by ImageMagick, independently of the program."""
-    blob = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True,
-                          timeout=30, check=True).stdout
-    return Image.from_ppm(blob)
-
-
-def mean_difference(a, b):
-    """Mean absolute difference of two images of one size, per channel, 0 to 255."""
-    check((a.width, a.height) == (b.width, b.height), "images of %dx%d and %dx%d"
-          % (a.width, a.height, b.width, b.height))
-    return sum(abs(p - q) for p, q in zip(a.data, b.data)) / len(a.data)
-
-
 def case_screenshot_2x(session):
-    session.restart_program({"QT_SCALE_FACTOR": "2"}, scale=2)
+    session.restart_program(scale=2)
     image = session.screenshot("opened-2x")
     if session.args.save_screenshot:
         image.write_png(session.args.save_screenshot.replace(".png", "@2x.png"))
@@ -1082,7 +547,11 @@ def case_screenshot_2x(session):
     difference = mean_difference(shown, twin)
     print("  banner against banner@2x.jpg: mean difference %.2f" % difference)
     check(difference < 1.0, "the banner at 2x is not banner@2x.jpg (mean difference %.2f)" % difference)
+    # Nothing cut at twice the size: the credit line, and the captions where the
+    # front end can draw its reference at that size too.
     check_credit_line(session, image)
+    if session.front_end.references_at_any_scale:
+        check_captions(session, image)
 
 
 CASES = {
@@ -1123,7 +592,7 @@ def run_case(name, args, layout):
     os.makedirs(workdir)
     started = time.monotonic()
     try:
-        with Session(args, layout, workdir) as session:
+        with Session(args, layout, workdir, FRONT_ENDS[args.front_end](args)) as session:
             CASES[name](session)
             if name not in ("exit", "window_close", "tab_order"):
                 session.require_alive()
@@ -1142,11 +611,15 @@ def main():
     # A test runner's SIGTERM ends the run through the cleanup in every Session.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("terminated"))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True, help="the zentavo binary")
+    parser.add_argument("--front-end", choices=sorted(FRONT_ENDS), default="qt",
+                        help="which program: the Qt one, or Zentavo.exe under wine")
+    parser.add_argument("--program", required=True, help="the zentavo binary, or Zentavo.exe")
     parser.add_argument("--layout-tool", required=True, help="prints the layout table as JSON")
     parser.add_argument("--wm-tool", required=True,
                         help="sends a window WM_DELETE_WINDOW or _NET_WM_PING")
-    parser.add_argument("--caption-tool", required=True, help="draws caption texts as a widget would")
+    parser.add_argument("--caption-tool", required=True,
+                        help="draws caption texts as the program would (for wine, a Windows program)")
+    parser.add_argument("--wine-prefixes", help="where the wine prefixes are made (for wine)")
     parser.add_argument("--workdir", default=os.getcwd(), help="where logs and screenshots go")
     parser.add_argument("--save-screenshot", help="also write the opened window's PNG here")
     parser.add_argument("cases", nargs="*", help="cases to run (default: all): %s" % ", ".join(CASES))

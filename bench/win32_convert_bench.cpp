@@ -1,0 +1,216 @@
+// Zentavo.exe's costs on large inputs, run under wine or on Windows: filling
+// the input box by paste (the edit control the window uses, beside Rich Edit
+// for comparison), then Convert stage by stage beside the digest alone.
+//
+// Usage: win32_convert_bench [--rich-edit] [repetitions]
+//   repetitions   of each Convert stage, 5 by default; medians are printed
+//   --rich-edit   also fills a Rich Edit 4.1 box (MSFTEDIT_CLASS), which wine
+//                 takes minutes over at 16 MiB
+
+#include "digest/digest.h"
+#include "text/message_bytes.h"
+#include "window/win32/control_classes.h"
+#include "window/win32/main_window.h"
+#include "window/win32/win32_handles.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <richedit.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::size_t kMebi = std::size_t{1} << 20;
+constexpr int kLinesPerChineseLine = 8;
+
+// Lines of 80 characters, one in every eight in Chinese mixed with ASCII, as
+// the Linux benchmark uses; breaks are CR LF, as a Windows clipboard has them.
+[[nodiscard]] std::wstring MakeInput(std::size_t length)
+{
+    const std::wstring ascii = L"The quick brown fox jumps over the lazy dog; 0123456789 ABCDEFGHIJKLMNOPQRSTUVWX";
+    const std::wstring chinese =
+        L"输入框中的文字转换为MD5摘要, MD5加密后显示在右边. 中文字符各占两个字节, 英文字符各占一个字节. 换行是回车加换行";
+    std::wstring text;
+    text.reserve(length + 200);
+    for (int line = 0; text.size() < length; ++line) {
+        text += line % kLinesPerChineseLine == 0 ? chinese : ascii;
+        text += L"\r\n";
+    }
+    text.resize(length);
+    return text;
+}
+
+[[nodiscard]] double MillisecondsOf(const std::function<void()>& run)
+{
+    const auto started = Clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+}
+
+[[nodiscard]] double Median(std::vector<double> values)
+{
+    std::ranges::sort(values);
+    return values[values.size() / 2];
+}
+
+[[nodiscard]] double MedianOf(int repetitions, const std::function<void()>& run)
+{
+    std::vector<double> times;
+    for (int i = 0; i < repetitions; ++i)
+        times.push_back(MillisecondsOf(run));
+    return Median(times);
+}
+
+// Lets the window system catch up, as the user's next input would.
+void DrainMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void PutOnClipboard(HWND owner, const std::wstring& text)
+{
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
+    GlobalUnlock(memory);
+    OpenClipboard(owner);
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, memory);  // the clipboard owns the memory now
+    CloseClipboard();
+}
+
+// A top-level window holding one box of the input box's size, made as the
+// window makes its boxes but of the given class.
+struct BoxWindow {
+    BoxWindow(const wchar_t* className, bool plainRichText)
+    {
+        frame = CreateWindowExW(0, L"STATIC", L"bench", WS_POPUP | WS_VISIBLE, 0, 0, 457, 305, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+        box = CreateWindowExW(0, className, L"",
+                              WS_CHILD | WS_VISIBLE | zentavo::win32::ClassOf(zentavo::ControlKind::TextBox).style, 8,
+                              104, 201, 145, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
+        if (plainRichText) {
+            SendMessageW(box, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
+            SendMessageW(box, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+        } else {
+            SendMessageW(box, EM_SETLIMITTEXT, 0, 0);
+        }
+        DrainMessages();
+    }
+    ~BoxWindow() { DestroyWindow(frame); }
+
+    HWND frame;
+    HWND box;
+};
+
+void ReportFill(const wchar_t* className, const char* label, bool plainRichText, std::size_t mebibytes)
+{
+    const std::wstring text = MakeInput(mebibytes * kMebi);
+    double setText = 0;
+    double paste = 0;
+    {
+        const BoxWindow window(className, plainRichText);
+        setText = MillisecondsOf([&] {
+            SetWindowTextW(window.box, text.c_str());
+            DrainMessages();
+        });
+    }
+    {
+        const BoxWindow window(className, plainRichText);
+        PutOnClipboard(window.frame, text);
+        SetFocus(window.box);
+        paste = MillisecondsOf([&] {
+            SendMessageW(window.box, WM_PASTE, 0, 0);
+            DrainMessages();
+        });
+        const int length = GetWindowTextLengthW(window.box);
+        if (static_cast<std::size_t>(length) != text.size())
+            std::printf("  (the %s box holds %d of %zu characters after the paste)\n", label, length, text.size());
+    }
+    std::printf("| %s | %zu MiB | %.0f ms | %.0f ms |\n", label, mebibytes, setText, paste);
+}
+
+// The window's first two tab stops: the input box and Convert.
+void ReportConvert(HINSTANCE instance, int repetitions)
+{
+    zentavo::win32::MainWindow window(instance);
+    if (!window.Create(SW_SHOWNOACTIVATE)) {
+        std::printf("cannot create the window\n");
+        return;
+    }
+    const HWND text1 = GetNextDlgTabItem(window.handle(), nullptr, FALSE);
+    const HWND convert = GetNextDlgTabItem(window.handle(), text1, FALSE);
+    const HWND text2 = GetNextDlgTabItem(window.handle(), GetNextDlgTabItem(window.handle(),
+                                         GetNextDlgTabItem(window.handle(), convert, FALSE), FALSE), FALSE);
+    const std::wstring input = MakeInput(16 * kMebi);
+    SetWindowTextW(text1, input.c_str());
+    DrainMessages();
+
+    std::u16string boxText;
+    const double read = MedianOf(repetitions, [&] {
+        boxText.assign(static_cast<std::size_t>(GetWindowTextLengthW(text1)), u'\0');
+        GetWindowTextW(text1, reinterpret_cast<wchar_t*>(boxText.data()), static_cast<int>(boxText.size()) + 1);
+    });
+    std::string bytes;
+    const double rule = MedianOf(repetitions, [&] { bytes = zentavo::MessageBytes(boxText); });
+    std::string digest;
+    const double hash = MedianOf(repetitions, [&] { digest = zentavo::DigestText(bytes); });
+    const std::wstring wideDigest(digest.begin(), digest.end());
+    const double write = MedianOf(repetitions, [&] { SetWindowTextW(text2, wideDigest.c_str()); });
+    const double total = MedianOf(repetitions, [&] {
+        SetWindowTextW(text2, L"");
+        SendMessageW(convert, BM_CLICK, 0, 0);
+    });
+    wchar_t shown[40] = {};
+    GetWindowTextW(text2, shown, 40);
+    const bool same = wideDigest == shown;
+
+    std::printf("\nConvert on %zu characters (%zu bytes), medians of %d:\n\n", boxText.size(), bytes.size(), repetitions);
+    std::printf("| stage | median |\n|---|---|\n");
+    std::printf("| read the box | %.1f ms |\n| text rule (CR LF, GB18030) | %.1f ms |\n", read, rule);
+    std::printf("| digest | %.1f ms |\n| write the output box | %.2f ms |\n", hash, write);
+    std::printf("| whole Convert | %.1f ms (%.2fx the digest alone)%s |\n", total, total / hash,
+                same ? "" : " WROTE A DIFFERENT DIGEST");
+    DestroyWindow(window.handle());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bool withRichEdit = false;
+    int repetitions = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--rich-edit")
+            withRichEdit = true;
+        else
+            repetitions = std::max(1, std::atoi(argv[i]));
+    }
+    const zentavo::win32::ComApartment com;
+    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    const bool haveRichEdit = withRichEdit && LoadLibraryW(L"msftedit.dll") != nullptr;
+
+    std::printf("Filling the input box (one run each):\n\n| box | text | SetWindowText | paste |\n|---|---|---|---|\n");
+    for (const std::size_t mebibytes : {std::size_t{4}, std::size_t{16}}) {
+        ReportFill(zentavo::win32::ClassOf(zentavo::ControlKind::TextBox).className, "EDIT", false, mebibytes);
+        if (haveRichEdit)
+            ReportFill(MSFTEDIT_CLASS, "RICHEDIT50W", true, mebibytes);
+    }
+    std::fflush(stdout);
+    ReportConvert(GetModuleHandleW(nullptr), repetitions);
+    return 0;
+}

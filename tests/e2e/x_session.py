@@ -1,0 +1,404 @@
+"""An X session for one end-to-end case: a private Xvfb, the program on it, and
+what a person does there (keys, pointer, clipboard) and sees (screenshots, OCR)."""
+
+import ctypes
+import os
+import select
+import signal
+import subprocess
+import tempfile
+import time
+
+from failures import CaseFailure, check
+from images import Image
+
+SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 800
+
+
+def die_with_us():
+    """Runs in each child before exec: if this script dies without cleaning up
+    (killed by a test timeout, say), the kernel ends the child too."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def spawn(argv, **kwargs):
+    """Starts a process in a process group of its own, so that it and anything it
+    starts can be ended together."""
+    return subprocess.Popen(argv, start_new_session=True, preexec_fn=die_with_us, **kwargs)
+
+
+
+
+class Session:
+    """One Xvfb, one zentavo on it, and the helpers that drive them; what differs
+    between the programs (how one starts and stops, how to wait for it) comes
+    from `front_end`.  Use as a context manager: leaving it ends every process
+    it started, by process group."""
+
+    def __init__(self, args, layout, workdir, front_end):
+        self.args, self.layout, self.workdir = args, layout, workdir
+        self.front_end = front_end
+        self.xvfb = None
+        self.program = None
+        self.helpers = []       # xclip processes serving our clipboard texts
+        self.services = []      # daemons the program talks to, ended after it
+        self.logs = []
+        self.window = None
+        self.origin = None      # client area's top-left corner on the screen
+        self.scale = 1          # device pixels per layout pixel
+        self.sentinels = 0
+        self.shots = 0
+        self.env = None
+
+    # -- start and stop
+
+    def __enter__(self):
+        try:
+            self.start_xvfb()
+            self.start_program()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+    def log(self, name):
+        f = open(os.path.join(self.workdir, name), "wb")
+        self.logs.append(f)
+        return f
+
+    def start_xvfb(self):
+        read_fd, write_fd = os.pipe()
+        try:
+            self.xvfb = spawn(
+                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                 "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-dpi", "96", "-nolisten", "tcp"],
+                pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=self.log("xvfb.log"),
+                stderr=subprocess.STDOUT)
+            os.close(write_fd)
+            write_fd = -1
+            # Xvfb writes the display number it took once it accepts clients.
+            number = b""
+            deadline = time.monotonic() + 15
+            while not number.endswith(b"\n"):
+                remaining = deadline - time.monotonic()
+                check(remaining > 0, "Xvfb did not report a display in time")
+                ready, _, _ = select.select([read_fd], [], [], remaining)
+                if ready:
+                    chunk = os.read(read_fd, 64)
+                    check(chunk, "Xvfb ended before reporting a display")
+                    number += chunk
+        finally:
+            if write_fd >= 0:
+                os.close(write_fd)
+            os.close(read_fd)
+        display = ":" + number.decode().strip()
+        runtime = tempfile.mkdtemp(prefix="runtime-", dir=self.workdir)
+        os.chmod(runtime, 0o700)
+        # A clean environment: nothing from the caller's desktop may change scaling,
+        # platform or input method; the front end adds its own.
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": os.environ.get("HOME", "/root"),
+            "LANG": "C.UTF-8",
+            "DISPLAY": display,
+            "XDG_RUNTIME_DIR": runtime,
+        }
+
+    def start_program(self, extra_env=None, scale=1):
+        """Starts zentavo, with `extra_env` on top of the session's environment,
+        and waits for its window, `scale` device pixels to each layout pixel."""
+        self.scale = scale
+        argv, env = self.front_end.launch(self, scale)
+        self.program = spawn(
+            argv, env=dict(env, **(extra_env or {})), stdin=subprocess.DEVNULL,
+            stdout=self.log("zentavo.log"), stderr=subprocess.STDOUT)
+        ids = self.x(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                      "^%s$" % self.layout.title], timeout=30).split()
+        check(len(ids) == 1, "expected one visible window named %s, found %r"
+              % (self.layout.title, ids))
+        self.window = ids[0]
+        x, y, width, height = self.geometry(self.window)
+        want = self.scaled(self.layout.client_size)
+        check((width, height) == want, "client area is %dx%d, the layout table says %dx%d"
+              % ((width, height) + want))
+        self.origin = (x, y)
+        # Keys go to the window under the pointer or the one with the X focus; a
+        # window manager would give the new window the focus, so do as one does.
+        self.x(["xdotool", "mousemove", str(x + 2), str(y + 2)])
+        self.x(["xdotool", "windowfocus", "--sync", self.window])
+        self.wait_painted()
+
+    def geometry(self, window):
+        """A window's place on the screen: x, y, width, height.  xwininfo, since
+        xdotool getwindowgeometry adds a window manager's frame offset twice."""
+        info = self.x(["xwininfo", "-id", window])
+        fields = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+        return tuple(int(fields[f]) for f in (
+            "Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+    def restart_program(self, extra_env=None, scale=1):
+        """Ends the running zentavo, if it still runs, and starts a new one."""
+        self.end(self.program)
+        self.front_end.ended(self)
+        self.start_program(extra_env, scale)
+
+    def scaled(self, values):
+        return tuple(v * self.scale for v in values)
+
+    def end(self, proc):
+        """Ends a process we started and everything in its process group."""
+        if proc is None or proc.poll() is not None:
+            return
+        for sig, grace in ((signal.SIGTERM, 3), (signal.SIGKILL, 5)):
+            try:
+                os.killpg(proc.pid, sig)
+                # A stopped process takes SIGTERM only once it runs again.
+                os.killpg(proc.pid, signal.SIGCONT)
+            except ProcessLookupError:
+                pass
+            try:
+                proc.wait(grace)
+                break
+            except subprocess.TimeoutExpired:
+                continue
+
+    def stop(self):
+        for proc in self.helpers + [self.program] + self.services:
+            self.end(proc)
+        self.front_end.ended(self)
+        self.end(self.xvfb)
+        for f in self.logs:
+            f.close()
+        self.logs = []
+
+    def start_input_method(self, engine="libpinyin"):
+        """Starts ibus with `engine` on a session bus and in a home of this
+        session's own, and returns what the program's environment needs to
+        type through it."""
+        home = tempfile.mkdtemp(prefix="home-", dir=self.workdir)
+        env = dict(self.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"))
+        # Services the bus starts, dconf's among them, inherit its environment
+        # and so keep to the fresh home.
+        bus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
+                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self.log("dbus.log"))
+        self.services.append(bus)
+        ready, _, _ = select.select([bus.stdout], [], [], 15)
+        check(ready, "dbus-daemon did not report its address in time")
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+        check(env["DBUS_SESSION_BUS_ADDRESS"], "dbus-daemon ended without an address")
+        # Preloaded, the engine stays when its candidate window shows; without
+        # it ibus falls back to plain keys.
+        for key in ("preload-engines", "engines-order"):
+            self.run(["gsettings", "set", "org.freedesktop.ibus.general", key, "['%s']" % engine], env)
+        # In the foreground, so that the process we end is the daemon itself.
+        self.services.append(spawn(["ibus-daemon", "-r", "-x"], env=env, stdin=subprocess.DEVNULL,
+                                   stdout=self.log("ibus.log"), stderr=subprocess.STDOUT))
+        # `ibus engine NAME` fails even when it switched; `ibus engine` tells.
+        deadline = time.monotonic() + 20
+        while True:
+            subprocess.run(["ibus", "engine", engine], env=env, capture_output=True, timeout=10)
+            current = subprocess.run(["ibus", "engine"], env=env, capture_output=True, timeout=10)
+            if current.stdout.decode().strip() == engine:
+                break
+            check(time.monotonic() < deadline, "ibus did not take up %s in time" % engine)
+            time.sleep(0.1)
+        return {k: env[k] for k in ("HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
+                                    "DBUS_SESSION_BUS_ADDRESS")} | {"QT_IM_MODULE": "ibus"}
+
+    # -- running X clients
+
+    def x(self, argv, timeout=10):
+        """Runs an X client on this display; its output, or a failure."""
+        return self.run(argv, timeout=timeout)
+
+    def run(self, argv, env=None, timeout=30):
+        """Runs a tool with this session's environment, or `env`; its output, or a failure."""
+        result = subprocess.run(argv, env=env or self.env, capture_output=True, timeout=timeout)
+        check(result.returncode == 0, "%s failed (%d): %s"
+              % (" ".join(argv), result.returncode, result.stderr.decode(errors="replace")))
+        return result.stdout.decode("utf-8", errors="replace")
+
+    def alive(self):
+        return self.program.poll() is None
+
+    def require_alive(self):
+        check(self.alive(), "zentavo ended unexpectedly with status %s" % self.program.returncode)
+
+    # -- input
+
+    def click(self, name, button=1):
+        self.click_at(*self.layout.centre(name), button=button)
+
+    def click_at(self, x, y, button=1, repeat=1):
+        """Clicks at a point of the client area, in layout pixels."""
+        self.require_alive()
+        self.x(["xdotool", "mousemove", str(self.origin[0] + x * self.scale),
+                str(self.origin[1] + y * self.scale), "click", "--repeat", str(repeat), str(button)])
+
+    def key(self, *keys):
+        self.require_alive()
+        self.x(["xdotool", "key", "--delay", "30"] + list(keys))
+
+    def type(self, text):
+        self.require_alive()
+        check(text.isascii(), "xdotool types only ASCII reliably; paste other text")
+        self.x(["xdotool", "type", "--delay", "15", "--", text])
+
+    # -- clipboard
+
+    def set_clipboard(self, text, selection="clipboard", target=None):
+        """Owns the clipboard with `text` (or bytes, offered as the MIME type
+        `target`) through an xclip that serves it until someone else takes the
+        clipboard (or the session ends); returns that xclip."""
+        err_path = os.path.join(self.workdir, "xclip-%d.log" % len(self.helpers))
+        with open(err_path, "wb") as err:
+            proc = spawn(
+                ["xclip", "-selection", selection, "-quiet", "-i"] + (["-t", target] if target else []),
+                env=self.env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=err)
+        self.helpers.append(proc)
+        proc.stdin.write(text.encode("utf-8") if isinstance(text, str) else text)
+        proc.stdin.close()
+        deadline = time.monotonic() + 20
+        while True:
+            with open(err_path, "rb") as f:
+                if b"Waiting for selection requests" in f.read():
+                    return proc
+            check(proc.poll() is None, "xclip ended before taking the clipboard")
+            check(time.monotonic() < deadline, "xclip did not take the clipboard in time")
+            time.sleep(0.02)
+
+    def empty_selection(self, selection="clipboard"):
+        """Leaves `selection` with no owner at all, as on a fresh desktop: an
+        xclip takes it from whoever holds it and then ends, and the X server
+        drops the ownership of a client that is gone."""
+        self.end(self.set_clipboard("", selection))
+        self.sync()
+
+    def hang_selection(self, selection="clipboard"):
+        """Leaves `selection` with an owner that never answers; returns it."""
+        proc = self.set_clipboard("never sent", selection)
+        os.killpg(proc.pid, signal.SIGSTOP)
+        return proc
+
+    def set_primary(self, text):
+        """Owns the primary selection, which a middle click pastes."""
+        self.set_clipboard(text, selection="primary")
+
+    def get_clipboard(self, timeout=30):
+        """The clipboard's text, or None while nobody serves it (an owner busy
+        digesting a long text does not answer either)."""
+        try:
+            result = subprocess.run(["xclip", "-selection", "clipboard", "-o"], env=self.env,
+                                    capture_output=True, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+        if result.returncode != 0:
+            return None
+        return result.stdout.decode("utf-8")
+
+    def sync(self):
+        """Returns once the program has handled every event sent to it so far."""
+        self.require_alive()
+        self.front_end.sync(self)
+
+    def ping(self):
+        """Sends the window a _NET_WM_PING and waits for its answer."""
+        self.x([self.args.wm_tool, "ping", self.window], timeout=60)
+
+    def copy_selection(self, select):
+        """What Ctrl+C copies after `select()` has selected something.  Copying
+        an empty selection leaves the clipboard alone, so a sentinel goes in
+        first: if it is still there once the copy has been handled, nothing
+        was selected."""
+        self.sentinels += 1
+        sentinel = "zentavo-e2e-sentinel-%d" % self.sentinels
+        owner = self.set_clipboard(sentinel)
+        select()
+        self.key("ctrl+c")
+        self.sync()
+        self.front_end.settle_copy(self, owner)
+        text = self.get_clipboard()
+        check(text is not None, "nobody serves the clipboard after copying")
+        return "" if text == sentinel else text
+
+    def read_box(self, name):
+        """The text of a box, selected and copied out with the keyboard."""
+        def select_all():
+            self.click(name)
+            self.key("ctrl+a")
+        return self.copy_selection(select_all)
+
+    # -- looking
+
+    def grab_screen(self):
+        blob = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
+                              capture_output=True, timeout=20, check=True).stdout
+        return Image.from_ppm(blob)
+
+    def grab(self):
+        """The client area as it is on the screen, in device pixels."""
+        return self.grab_screen().crop(self.origin[0], self.origin[1],
+                                       *self.scaled(self.layout.client_size))
+
+    def screenshot(self, label):
+        """A picture of the client area, kept as PNG in the case's directory."""
+        image = self.grab()
+        self.shots += 1
+        image.write_png(os.path.join(self.workdir, "%02d-%s.png" % (self.shots, label)))
+        return image
+
+    def wait_painted(self, timeout=10):
+        """Waits until two grabs in a row agree and the client area is not blank."""
+        deadline = time.monotonic() + timeout
+        last = None
+        while time.monotonic() < deadline:
+            image = self.grab()
+            blank = image.data == image.data[:3] * (image.width * image.height)
+            if last is not None and image.data == last.data and not blank:
+                return image
+            last = image
+            time.sleep(0.15)
+        raise CaseFailure("the window did not finish painting in %ds" % timeout)
+
+    def popups(self, timeout=10):
+        """Screen rectangles of the program's other visible windows (menus and
+        dialogs), once there is at least one."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.sync()
+            ids = self.x(["xdotool", "search", "--onlyvisible"] + self.front_end.own_windows(self)).split()
+            rects = [self.geometry(window) for window in ids if window != self.window]
+            if rects:
+                return rects
+            check(time.monotonic() < deadline, "no menu or dialog of zentavo showed in %d s" % timeout)
+            time.sleep(0.1)
+
+    def read_text(self, image, label, languages="chi_sim"):
+        """What tesseract OCR reads in a picture (kept in the case's directory),
+        with the spaces it puts between CJK characters taken out."""
+        self.shots += 1
+        path = os.path.join(self.workdir, "%02d-%s.png" % (self.shots, label))
+        image.write_png(path)
+        # Tesseract misreads glyphs of 12 pixels ("https:" as "httpsif"); at
+        # twice the size it reads both programs' fonts reliably.
+        enlarged = os.path.join(self.workdir, "%02d-%s-ocr.png" % (self.shots, label))
+        subprocess.run(["convert", path, "-resize", "200%", enlarged], check=True, timeout=30)
+        result = subprocess.run(["tesseract", enlarged, "-", "-l", languages, "--psm", "6"],
+                                capture_output=True, timeout=60)
+        check(result.returncode == 0, "tesseract failed: %s" % result.stderr.decode(errors="replace"))
+        text = result.stdout.decode("utf-8", errors="replace")
+        print("  OCR of %s: %r" % (label, text))
+        return text.replace(" ", "")
+
+    def wait_exit(self, timeout):
+        try:
+            return self.program.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None

@@ -1,0 +1,71 @@
+"""Builds the Windows ZIP with CPack and reads it back: Zentavo.exe as built, the
+licence and the Chinese guide, at the top of the archive, as Windows shows them.
+
+Usage: check_zip.py CPACK BUILD_DIR WORK_DIR PROGRAM.exe DISPLAY_VERSION WEB_ADDRESS
+"""
+
+import subprocess
+import sys
+import unittest
+import zipfile
+from pathlib import Path
+
+CPACK = ""
+BUILD = WORK = PROGRAM = Path()
+DISPLAY_VERSION = WEB_ADDRESS = ""
+
+GUIDE = "使用说明.txt"
+UTF8_NAME_FLAG = 0x800    # general purpose bit 11: the name is UTF-8, not the OEM code page
+UTF8_BOM = b"\xef\xbb\xbf"
+
+
+def lines_end_in_crlf(data):
+    return data.count(b"\n") == data.count(b"\r\n") and b"\r" not in data.replace(b"\r\n", b"")
+
+
+class WindowsZip(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        WORK.mkdir(parents=True, exist_ok=True)
+        subprocess.run([CPACK, "-G", "ZIP", "--config", str(BUILD / "CPackConfig.cmake"),
+                        "-B", str(WORK)], check=True, stdout=subprocess.DEVNULL)
+        cls.path = WORK / f"Zentavo-{DISPLAY_VERSION}-win32.zip"
+        cls.archive = zipfile.ZipFile(cls.path)
+        cls.entries = {info.filename: info for info in cls.archive.infolist()}
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.archive.close()
+
+    def test_holds_the_program_the_licence_and_the_guide_at_the_top(self):
+        self.assertEqual(sorted(self.entries), sorted(["Zentavo.exe", "LICENSE.txt", GUIDE]))
+
+    def test_program_is_the_one_built(self):
+        self.assertEqual(self.archive.read("Zentavo.exe"), PROGRAM.read_bytes())
+
+    def test_guide_name_is_marked_utf8(self):
+        # Without the flag Windows would read the name in its OEM code page.
+        self.assertTrue(self.entries[GUIDE].flag_bits & UTF8_NAME_FLAG)
+
+    def test_text_files_have_crlf_line_ends(self):
+        for name in ["LICENSE.txt", GUIDE]:
+            with self.subTest(name=name):
+                self.assertTrue(lines_end_in_crlf(self.archive.read(name)))
+
+    def test_guide_is_utf8_with_bom_and_says_what_is_digested(self):
+        data = self.archive.read(GUIDE)
+        self.assertTrue(data.startswith(UTF8_BOM), "Notepad before Windows 10 needs the BOM")
+        text = data[len(UTF8_BOM):].decode("utf-8")
+        for phrase in [f"Zentavo {DISPLAY_VERSION}", "GB18030-2022", "CR LF", "certutil -hashfile",
+                       "900150983cd24fb0d6963f7d28e17f72", WEB_ADDRESS, "转换"]:
+            with self.subTest(phrase=phrase):
+                self.assertIn(phrase, text)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 7:
+        sys.exit(__doc__.strip().splitlines()[3])
+    CPACK = sys.argv[1]
+    BUILD, WORK, PROGRAM = Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4])
+    DISPLAY_VERSION, WEB_ADDRESS = sys.argv[5], sys.argv[6]
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,0 +1,108 @@
+"""A reader for 32-bit Windows executables (PE32), from the layout of Microsoft's
+PE Format specification: the headers, the DLLs of the import table and the
+resources of the .rsrc tree."""
+
+import struct
+from dataclasses import dataclass
+
+from windows_resources import Resource
+
+IMAGE_FILE_MACHINE_I386 = 0x14C
+PE32_MAGIC = 0x10B
+IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
+IMPORT_DIRECTORY, RESOURCE_DIRECTORY = 1, 2
+
+
+@dataclass
+class Section:
+    name: str
+    virtual_address: int
+    virtual_size: int
+    raw_offset: int
+    raw_size: int
+
+
+@dataclass
+class PeImage:
+    machine: int
+    magic: int
+    subsystem: int
+    imports: list       # DLL names in the order of the import table
+    resources: list     # Resource entries of the .rsrc tree
+
+
+def read_pe(blob):
+    if blob[:2] != b"MZ":
+        raise ValueError("no MZ header")
+    (pe_offset,) = struct.unpack_from("<I", blob, 0x3C)
+    if blob[pe_offset:pe_offset + 4] != b"PE\0\0":
+        raise ValueError("no PE signature")
+    machine, section_count, _time, _symbols, _symbol_count, optional_size, _flags = \
+        struct.unpack_from("<HHIIIHH", blob, pe_offset + 4)
+    optional = pe_offset + 24
+    (magic,) = struct.unpack_from("<H", blob, optional)
+    if magic != PE32_MAGIC:
+        return PeImage(machine, magic, 0, [], [])
+    (subsystem,) = struct.unpack_from("<H", blob, optional + 68)
+    (directory_count,) = struct.unpack_from("<I", blob, optional + 92)
+    directories = [struct.unpack_from("<II", blob, optional + 96 + 8 * i)
+                   for i in range(directory_count)]
+
+    sections = []
+    for i in range(section_count):
+        name, virtual_size, virtual_address, raw_size, raw_offset = \
+            struct.unpack_from("<8sIIII", blob, optional + optional_size + 40 * i)
+        sections.append(Section(name.rstrip(b"\0").decode("ascii"), virtual_address,
+                                virtual_size, raw_offset, raw_size))
+
+    def offset_of(rva):
+        for s in sections:
+            if s.virtual_address <= rva < s.virtual_address + max(s.virtual_size, s.raw_size):
+                return s.raw_offset + rva - s.virtual_address
+        raise ValueError(f"address 0x{rva:x} lies in no section")
+
+    def c_string(rva):
+        start = offset_of(rva)
+        return blob[start:blob.index(b"\0", start)].decode("ascii")
+
+    imports = []
+    if directory_count > IMPORT_DIRECTORY and directories[IMPORT_DIRECTORY][0]:
+        at = offset_of(directories[IMPORT_DIRECTORY][0])
+        while True:
+            # IMAGE_IMPORT_DESCRIPTOR: lookup table, time stamp, forwarder, name, address table.
+            lookup, _stamp, _forwarder, name, thunks = struct.unpack_from("<5I", blob, at)
+            if not (lookup or name or thunks):
+                break
+            imports.append(c_string(name))
+            at += 20
+
+    resources = []
+    if directory_count > RESOURCE_DIRECTORY and directories[RESOURCE_DIRECTORY][0]:
+        resources = read_resource_tree(blob, offset_of(directories[RESOURCE_DIRECTORY][0]),
+                                       offset_of)
+    return PeImage(machine, magic, subsystem, imports, resources)
+
+
+def read_resource_tree(blob, root, offset_of):
+    """The three levels of a .rsrc tree (type, name, language), flattened."""
+
+    def entries(directory):
+        named, numbered = struct.unpack_from("<HH", blob, root + directory + 12)
+        for i in range(named + numbered):
+            key, target = struct.unpack_from("<II", blob, root + directory + 16 + 8 * i)
+            if key & 0x80000000:
+                at = root + (key & 0x7FFFFFFF)
+                (length,) = struct.unpack_from("<H", blob, at)
+                key = blob[at + 2:at + 2 + 2 * length].decode("utf-16-le")
+            yield key, target
+
+    resources = []
+    for kind, names in entries(0):
+        for name, languages in entries(names & 0x7FFFFFFF):
+            for language, leaf in entries(languages & 0x7FFFFFFF):
+                if leaf & 0x80000000:
+                    raise ValueError("a fourth level in the resource tree")
+                data_rva, size, _code_page, _reserved = struct.unpack_from("<4I", blob, root + leaf)
+                start = offset_of(data_rva)
+                resources.append(Resource(kind, name, language, blob[start:start + size]))
+    return resources

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "window/layout.h"
+#include "window/win32/banner_picture.h"
+#include "window/win32/win32_handles.h"
+
+#include <windows.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace zentavo::win32 {
+
+// The program's only window: a banner, the input and output boxes in their
+// frames, the Convert, Clear and Exit buttons and a credit line.
+class MainWindow {
+public:
+    explicit MainWindow(HINSTANCE instance);
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Creates the window, centred on the work area, and shows it; false if
+    // the system refused.
+    [[nodiscard]] bool Create(int showCommand);
+
+    [[nodiscard]] HWND handle() const noexcept { return m_window; }
+
+    // The digest of a text, with its line breaks as CR LF and each character
+    // as its GB18030 bytes.
+    [[nodiscard]] static std::wstring DigestText(std::u16string_view sMessage);
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    bool OnCreate();
+    void OnActivate(bool active);
+    void OnSetFocus();
+    void OnCommand(int id, UINT code);
+    void OnDrawItem(const DRAWITEMSTRUCT& item);
+    [[nodiscard]] HBRUSH OnCtlColorStatic(HDC dc, HWND control);
+    void OnNextDlgCtl(WPARAM target, bool isHandle);
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
+    void OnDestroy();
+
+    void ConvertClicked();
+    void ClearClicked();
+    [[noreturn]] void ExitClicked();
+
+    void CreateControls();
+    void OrderTabStops();
+    void ApplyDpi(UINT dpi);
+    void PlaceControls();
+    void ShowCentred(int showCommand);
+    [[nodiscard]] const BannerPicture& BannerForDpi() const;
+    [[nodiscard]] HWND Control(std::string_view name) const;
+
+    HINSTANCE m_instance;
+    HWND m_window = nullptr;
+    std::array<HWND, kControls.size()> m_controls{};
+    HWND m_text1 = nullptr;
+    HWND m_text2 = nullptr;
+    // The control that had the focus when the window was last deactivated.
+    HWND m_focus = nullptr;
+    UINT m_dpi = 0;
+    UniqueFont m_font;
+    BannerPicture m_banner;
+    BannerPicture m_banner2x;
+};
+
+}  // namespace zentavo::win32

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <windows.h>
+
+namespace zentavo::win32 {
+
+// The button face every push button shows, in place of the system's.
+inline constexpr COLORREF kButtonFaceColour = RGB(0xE0, 0xE0, 0xE0);
+
+// Paints an owner-drawn push button: the face, a raised edge that sinks while
+// pressed, the caption in font, and a focus rectangle while it has the focus.
+void DrawPushButton(const DRAWITEMSTRUCT& item, HFONT font);
+
+// Makes a focused button click on Enter (either Enter key) as it does on
+// Space, and hands Tab to its parent as WM_NEXTDLGCTL, the way the edit
+// controls do, so that one handler moves the focus whatever holds it.
+void TakeButtonKeys(HWND button);
+
+}  // namespace zentavo::win32
