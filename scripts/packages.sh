@@ -19,7 +19,7 @@ TEST_PACKAGES=(
     libicu-dev icu-devtools
     clang-16
     tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim
-    ibus ibus-libpinyin dbus-daemon
+    ibus ibus-libpinyin dbus-daemon libglib2.0-bin
     g++-mingw-w64-i686 googletest
     wine wine32:i386 fonts-wqy-microhei locales
     # Without it wine polls the X clipboard only every 2 s, so a paste may bring the old text.

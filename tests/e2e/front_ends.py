@@ -29,6 +29,8 @@ class QtFrontEnd:
     icon_sizes = (16, 32, 48)
     # Seconds from WM_DELETE_WINDOW to the program's end.
     close_allowance = 2.0
+    # The caption tool draws at the scale of the display alone, not Qt's own.
+    references_at_any_scale = False
     # The widget class whose default font draws each kind of caption.
     CAPTION_CLASSES = {"button": "QPushButton", "frame": "QGroupBox"}
 
@@ -73,6 +75,8 @@ class WineFrontEnd:
     # Destroying a window, wine waits up to 2 s for a window manager to
     # withdraw it; the test display has none.
     close_allowance = 5.0
+    # The GDI caption tool draws at the density of the prefix it runs in.
+    references_at_any_scale = True
     # A registry file per density other than 96 dots per inch.
     DENSITY_SETTINGS = {2: os.path.join(HERE, "high_dpi.reg")}
     # Wine's registry, which it writes as it runs: copied, not linked.
@@ -106,7 +110,7 @@ class WineFrontEnd:
 
     def wineserver(self, *options):
         """Runs wineserver for this case's own prefix only."""
-        subprocess.run(["bash", "-c", 'source "$0"; wine_environment "$1"; shift 2; wineserver "$@"',
+        subprocess.run(["bash", "-c", 'source "$0"; wine_environment "$1"; shift; wineserver "$@"',
                         os.path.join(WINE_SCRIPTS, "env.sh"), self.prefix] + list(options),
                        capture_output=True, timeout=60)
 

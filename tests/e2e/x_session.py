@@ -176,11 +176,51 @@ class Session:
             f.close()
         self.logs = []
 
+    def start_input_method(self, engine="libpinyin"):
+        """Starts ibus with `engine` on a session bus and in a home of this
+        session's own, and returns what the program's environment needs to
+        type through it."""
+        home = tempfile.mkdtemp(prefix="home-", dir=self.workdir)
+        env = dict(self.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"))
+        # Services the bus starts, dconf's among them, inherit its environment
+        # and so keep to the fresh home.
+        bus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
+                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self.log("dbus.log"))
+        self.services.append(bus)
+        ready, _, _ = select.select([bus.stdout], [], [], 15)
+        check(ready, "dbus-daemon did not report its address in time")
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+        check(env["DBUS_SESSION_BUS_ADDRESS"], "dbus-daemon ended without an address")
+        # Preloaded, the engine stays when its candidate window shows; without
+        # it ibus falls back to plain keys.
+        for key in ("preload-engines", "engines-order"):
+            self.run(["gsettings", "set", "org.freedesktop.ibus.general", key, "['%s']" % engine], env)
+        # In the foreground, so that the process we end is the daemon itself.
+        self.services.append(spawn(["ibus-daemon", "-r", "-x"], env=env, stdin=subprocess.DEVNULL,
+                                   stdout=self.log("ibus.log"), stderr=subprocess.STDOUT))
+        # `ibus engine NAME` fails even when it switched; `ibus engine` tells.
+        deadline = time.monotonic() + 20
+        while True:
+            subprocess.run(["ibus", "engine", engine], env=env, capture_output=True, timeout=10)
+            current = subprocess.run(["ibus", "engine"], env=env, capture_output=True, timeout=10)
+            if current.stdout.decode().strip() == engine:
+                break
+            check(time.monotonic() < deadline, "ibus did not take up %s in time" % engine)
+            time.sleep(0.1)
+        return {k: env[k] for k in ("HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
+                                    "DBUS_SESSION_BUS_ADDRESS")} | {"QT_IM_MODULE": "ibus"}
+
     # -- running X clients
 
     def x(self, argv, timeout=10):
         """Runs an X client on this display; its output, or a failure."""
-        result = subprocess.run(argv, env=self.env, capture_output=True, timeout=timeout)
+        return self.run(argv, timeout=timeout)
+
+    def run(self, argv, env=None, timeout=30):
+        """Runs a tool with this session's environment, or `env`; its output, or a failure."""
+        result = subprocess.run(argv, env=env or self.env, capture_output=True, timeout=timeout)
         check(result.returncode == 0, "%s failed (%d): %s"
               % (" ".join(argv), result.returncode, result.stderr.decode(errors="replace")))
         return result.stdout.decode("utf-8", errors="replace")

@@ -377,11 +377,11 @@ def check_captions(session, image):
     areas = {}
     for name in layout.names("button"):
         left, top, width, height = layout.rects[name]
-        areas[name] = ("button", "E0E0E0", (left + 2, top + 2, width - 4, height - 4))
+        areas[name] = ("button", "E0E0E0", session.scaled((left + 2, top + 2, width - 4, height - 4)))
     for name in layout.names("frame"):
         left, top, width, _ = layout.rects[name]
         # Above the text box, which starts 24 pixels below the frame's top.
-        areas[name] = ("frame", "FFFFFF", (left + 1, top, width - 2, 23))
+        areas[name] = ("frame", "FFFFFF", session.scaled((left + 1, top, width - 2, 23)))
     for kind, background in {(a[0], a[1]) for a in areas.values()}:
         names = [n for n, a in areas.items() if a[:2] == (kind, background)]
         glyphs = session.front_end.reference_glyphs(session, kind, background, [CAPTIONS[n] for n in names])
@@ -510,6 +510,28 @@ def case_no_display(session):
           "said %r" % said)
 
 
+# Pinyin typed through the input method: (keys after the pinyin, what Text1
+# then holds).  Space takes the first candidate, 1 picks it by number, Escape
+# drops the pre-edit text.
+PINYIN_INPUTS = [("space", "中文"), ("1", "中文"), ("Escape", "")]
+
+
+def case_input_method(session):
+    session.restart_program(session.start_input_method())
+    for key, want in PINYIN_INPUTS:
+        session.click("Text1")
+        session.key("ctrl+a", "BackSpace")
+        session.type("zhongwen")
+        session.key(key)
+        session.wait_painted()
+        got = session.read_box("Text1")
+        check(got == want, "zhongwen and %s through ibus put %r in Text1, want %r" % (key, got, want))
+        if want:
+            session.click("Command1")
+            check_digest(session, want, "zhongwen and %s" % key)
+    session.screenshot("typed")
+
+
 RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources")
 
 
@@ -525,7 +547,11 @@ def case_screenshot_2x(session):
     difference = mean_difference(shown, twin)
     print("  banner against banner@2x.jpg: mean difference %.2f" % difference)
     check(difference < 1.0, "the banner at 2x is not banner@2x.jpg (mean difference %.2f)" % difference)
+    # Nothing cut at twice the size: the credit line, and the captions where the
+    # front end can draw its reference at that size too.
     check_credit_line(session, image)
+    if session.front_end.references_at_any_scale:
+        check_captions(session, image)
 
 
 CASES = {
@@ -545,6 +571,7 @@ CASES = {
     "context_menu": case_context_menu,
     "screenshot_2x": case_screenshot_2x,
     "no_display": case_no_display,
+    "input_method": case_input_method,
 }
 
 

@@ -64,7 +64,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || die "Architecture is '$(field Architecture)'"
 [ "$(field Section)" = utils ] || die "Section is '$(field Section)'"
 [ "$(field Maintainer)" = "The Zentavo project <zentavo@example.org>" ] || die "Maintainer is '$(field Maintainer)'"
-[ "$(field Recommends)" = fonts-noto-cjk ] || die "Recommends is '$(field Recommends)'"
+[ "$(field Recommends)" = "fonts-noto-cjk, qt6-translations-l10n" ] || die "Recommends is '$(field Recommends)'"
 [ "$(field Suggests)" = fcitx5-frontend-qt6 ] || die "Suggests is '$(field Suggests)'"
 [ -n "$(field Description | sed -n 2p)" ] || die "Description has no long text"
 # dpkg-shlibdeps writes each library package with the lowest version the binary needs.

@@ -116,7 +116,6 @@ void ExpectCodes(std::span<const CodeCase> rows)
 
 TEST(MessageBytes, GivesThe2022CodesOfTheMovedCodePoints) { ExpectCodes(kChangedIn2022); }
 
-
 // Codes read back from ICU's uconv and Python's gb18030 codec: the ends of the
 // ranges, the pinyin letter and private-use character the 2005 edition
 // swapped, and the supplementary planes, which follow the BMP's last

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zentavo {
 namespace {
@@ -224,10 +225,27 @@ TEST_F(MainWindowTest, PaintsWhiteBackgroundsAndGreyButtons)
     };
     // Points clear of borders and captions: a button's face beside its caption,
     // a frame's margin beside its box, the gap between label and buttons.
+    const qreal ratio = window->devicePixelRatioF();
     for (const char* button : {"Command1", "Command2", "Command3"}) {
         SCOPED_TRACE(button);
         const QRect face = control(button)->geometry();
         EXPECT_EQ(colourAt(face.left() + 6, face.center().y()), 0xE0E0E0u);
+        // The dark right and bottom edges run to the very corners at any
+        // density: no corner shows the window's white through the edge.
+        const int right = static_cast<int>((face.right() + 0.5) * ratio);
+        const int bottom = static_cast<int>((face.bottom() + 0.5) * ratio);
+        std::vector<int> lightRows;
+        std::vector<int> lightColumns;
+        for (int y = static_cast<int>(face.top() * ratio); y <= bottom; ++y) {
+            if (qGray(shot.pixel(right, y)) >= 0xC0)
+                lightRows.push_back(y);
+        }
+        for (int x = static_cast<int>(face.left() * ratio); x <= right; ++x) {
+            if (qGray(shot.pixel(x, bottom)) >= 0xC0)
+                lightColumns.push_back(x);
+        }
+        EXPECT_EQ(lightRows, std::vector<int>()) << "light device rows in the right edge";
+        EXPECT_EQ(lightColumns, std::vector<int>()) << "light device columns in the bottom edge";
     }
     EXPECT_EQ(colourAt(224 + 14, 80 + 100), 0xFFFFFFu) << "Frame2";
     EXPECT_EQ(colourAt(220, 290), 0xFFFFFFu) << "window";
@@ -257,6 +275,42 @@ TEST_F(MainWindowTest, KeyboardAloneConvertsATextOfTwoLines)
     QTest::keyClick(text1(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(text2()->toPlainText(), IndependentMd5("6162630d0a64"));
+}
+
+TEST_F(MainWindowTest, EnterPressesTheFocusedButtonYetNoButtonIsTheDefault)
+{
+    struct EnterKey {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const EnterKey keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
+                             {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
+    for (const EnterKey& enter : keys) {
+        SCOPED_TRACE(enter.name);
+        text1()->setPlainText("abc");
+        text2()->clear();
+        control("Command1")->setFocus();
+        QTest::keyClick(control("Command1"), enter.key, enter.modifiers);
+        EXPECT_EQ(text2()->toPlainText(), IndependentMd5("616263"));
+        control("Command2")->setFocus();
+        QTest::keyClick(control("Command2"), enter.key, enter.modifiers);
+        EXPECT_TRUE(text1()->toPlainText().isEmpty());
+        EXPECT_TRUE(text2()->toPlainText().isEmpty());
+        // In the input box Enter still breaks the line.
+        text1()->setFocus();
+        QTest::keyClick(text1(), enter.key, enter.modifiers);
+        EXPECT_EQ(text1()->toPlainText(), "\n");
+    }
+    // With a modifier it is another key, which a button leaves alone.
+    text1()->setPlainText("abc");
+    text2()->clear();
+    QTest::keyClick(control("Command1"), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(text2()->toPlainText().isEmpty());
+    for (const char* name : {"Command1", "Command2", "Command3"}) {
+        EXPECT_FALSE(control<QPushButton>(name)->isDefault()) << name;
+        EXPECT_FALSE(control<QPushButton>(name)->autoDefault()) << name;
+    }
 }
 
 struct ConvertCase {

@@ -34,13 +34,11 @@ constexpr auto kFrameStyleSheet =
     "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px;"
     " padding: 0px 2px; }";
 
-// A flat face in the button colour with a raised edge; pressed, the edge
-// sinks, and focus draws a dotted line over the edge, leaving the face
-// alone. A style sheet is the one way every Qt style paints exactly this colour.
+// A flat face in the button colour, inside a border of the same colour that
+// the button draws its edge over. A style sheet is the one way every Qt style
+// paints exactly this colour.
 constexpr auto kButtonStyleSheet =
-    "QPushButton { background-color: #E0E0E0; border: 2px outset #E0E0E0; }"
-    "QPushButton:pressed { border-style: inset; }"
-    "QPushButton:focus { outline: 1px dotted #404040; }";
+    "QPushButton { background-color: #E0E0E0; border: 2px solid #E0E0E0; outline: none; }";
 
 [[nodiscard]] QString FromUtf8(std::string_view text)
 {

@@ -4,9 +4,10 @@
 
 namespace zentavo {
 
-// A push button that Enter, or the keypad's Enter, presses while it has the
-// focus, as Space does, without being a default button: Enter elsewhere, in
-// the input box, keeps its own meaning.
+// A push button with a classic raised edge, sunken while pressed, and a dotted
+// focus line inside the edge. Enter, or the keypad's Enter, presses it while it
+// has the focus, as Space does, without its being a default button: Enter
+// elsewhere, in the input box, keeps its own meaning.
 class PushButton : public QPushButton {
     Q_OBJECT
 
@@ -15,6 +16,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace zentavo

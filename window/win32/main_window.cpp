@@ -1,6 +1,7 @@
 #include "window/win32/main_window.h"
 
 #include "digest/digest.h"
+#include "digest/message_packing.h"
 #include "digest/word_error.h"
 #include "resources/resource_ids.h"
 #include "text/message_bytes.h"
@@ -27,7 +28,16 @@ constexpr COLORREF kFrameColour = RGB(0xFF, 0xFF, 0xFF);
 // Enter and Escape on its own.
 constexpr int kFirstControlId = 100;
 
-constexpr wchar_t kTooLongMessage[] = L"文本太长，无法计算 MD5 摘要。";
+// Why Convert changed nothing, and how long a text may be.
+[[nodiscard]] std::wstring TooLongMessage()
+{
+    // wsprintf is user32's own, where std::to_wstring would link in a printf
+    // of the C runtime, 14 KB of it.
+    wchar_t text[128];
+    wsprintfW(text, L"文本太长，无法计算 MD5 摘要。\n\n按 GB18030 编码后，文本最多可有 %lu 个字节。",
+              static_cast<unsigned long>(MaxMessageBytes));
+    return text;
+}
 
 [[nodiscard]] std::wstring Widen(std::string_view utf8)
 {
@@ -50,17 +60,16 @@ constexpr wchar_t kTooLongMessage[] = L"文本太长，无法计算 MD5 摘要�
     return found == kControls.end() ? nullptr : &*found;
 }
 
-// A control's rectangle in the client area, in twips: a frame's children are
-// placed from the frame's corner.
-[[nodiscard]] RECT ClientRectTwips(const ControlLayout& layout)
+// A control's top-left corner in the client area, in twips: a frame's
+// children are placed from the frame's corner.
+[[nodiscard]] POINT ClientOriginTwips(const ControlLayout& layout)
 {
-    int left = layout.left;
-    int top = layout.top;
+    POINT origin{layout.left, layout.top};
     if (const ControlLayout* parent = FindLayout(layout.parent)) {
-        left += parent->left;
-        top += parent->top;
+        origin.x += parent->left;
+        origin.y += parent->top;
     }
-    return {left, top, left + layout.width, top + layout.height};
+    return origin;
 }
 
 [[nodiscard]] std::u16string TextOf(HWND box)
@@ -295,7 +304,7 @@ void MainWindow::ConvertClicked()
     } catch (const WordError&) {
         // Both boxes stay as they were; the user learns why nothing changed.
         const std::wstring title = Widen(kWindowTitle);
-        MessageBoxW(m_window, kTooLongMessage, title.c_str(), MB_OK | MB_ICONWARNING);
+        MessageBoxW(m_window, TooLongMessage().c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
     }
 }
 
@@ -370,11 +379,10 @@ void MainWindow::PlaceControls()
 {
     const int dpi = static_cast<int>(m_dpi);
     for (std::size_t i = 0; i < kControls.size(); ++i) {
-        const RECT twips = ClientRectTwips(kControls[i]);
-        const int left = TwipsToDevicePixels(twips.left, dpi);
-        const int top = TwipsToDevicePixels(twips.top, dpi);
-        MoveWindow(m_controls[i], left, top, TwipsToDevicePixels(kControls[i].width, dpi),
-                   TwipsToDevicePixels(kControls[i].height, dpi), TRUE);
+        const POINT origin = ClientOriginTwips(kControls[i]);
+        MoveWindow(m_controls[i], TwipsToDevicePixels(origin.x, dpi), TwipsToDevicePixels(origin.y, dpi),
+                   TwipsToDevicePixels(kControls[i].width, dpi), TwipsToDevicePixels(kControls[i].height, dpi),
+                   TRUE);
     }
 }
 
@@ -401,8 +409,8 @@ void MainWindow::ShowCentred(int showCommand)
 
 HWND MainWindow::Control(std::string_view name) const
 {
-    const auto found = std::ranges::find(kControls, name, &ControlLayout::name);
-    return found == kControls.end() ? nullptr : m_controls[static_cast<std::size_t>(found - kControls.begin())];
+    const ControlLayout* layout = FindLayout(name);
+    return layout ? m_controls[static_cast<std::size_t>(layout - kControls.data())] : nullptr;
 }
 
 }  // namespace zentavo::win32
