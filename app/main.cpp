@@ -1,3 +1,4 @@
+#include "resources/version.h"
 #include "window/qt/main_window.h"
 #include "window/qt/toolkit_translation.h"
 

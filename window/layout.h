@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "resources/version.h"
+
 namespace zentavo {
 
 // Positions and sizes are in twips, as the window's designer laid them out:
@@ -16,7 +18,7 @@ inline constexpr int kClientHeightTwips = 4575;  // 305 px
 
 inline constexpr std::string_view kWindowTitle = "Zentavo";
 // The address keeps a line of its own rather than breaking after "https://".
-inline constexpr std::string_view kCreditLine = "Zentavo 项目制作\nhttps://zentavo.example.org/";
+inline constexpr std::string_view kCreditLine = "Zentavo 项目制作\n" ZENTAVO_WEB_ADDRESS;
 
 enum class ControlKind { PushButton, Frame, TextBox, Label, Picture };
 

@@ -4,6 +4,7 @@ what a person does there (keys, pointer, clipboard) and sees (screenshots, OCR).
 import ctypes
 import os
 import select
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -43,6 +44,7 @@ class Session:
         self.program = None
         self.helpers = []       # xclip processes serving our clipboard texts
         self.services = []      # daemons the program talks to, ended after it
+        self.scratch_dirs = []  # folders outside the work folder, removed at the end
         self.logs = []
         self.window = None
         self.origin = None      # client area's top-left corner on the screen
@@ -175,12 +177,19 @@ class Session:
         for f in self.logs:
             f.close()
         self.logs = []
+        for folder in self.scratch_dirs:
+            shutil.rmtree(folder, ignore_errors=True)
+        self.scratch_dirs = []
 
     def start_input_method(self, engine="libpinyin"):
         """Starts ibus with `engine` on a session bus and in a home of this
         session's own, and returns what the program's environment needs to
         type through it."""
-        home = tempfile.mkdtemp(prefix="home-", dir=self.workdir)
+        # ibus makes its sockets below the home, and a socket's path may not
+        # exceed 107 bytes, so the home sits in a short folder of the system's
+        # rather than below a build tree of any depth.
+        home = tempfile.mkdtemp(prefix="zentavo-im-", dir="/tmp")
+        self.scratch_dirs.append(home)
         env = dict(self.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_CACHE_HOME=os.path.join(home, ".cache"),
                    XDG_DATA_HOME=os.path.join(home, ".local", "share"))
