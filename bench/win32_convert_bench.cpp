@@ -12,6 +12,7 @@
 #include "window/win32/control_classes.h"
 #include "window/win32/main_window.h"
 #include "window/win32/win32_handles.h"
+#include "window/win32/window_text.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -161,8 +162,7 @@ void ReportConvert(HINSTANCE instance, int repetitions)
 
     std::u16string boxText;
     const double read = MedianOf(repetitions, [&] {
-        boxText.assign(static_cast<std::size_t>(GetWindowTextLengthW(text1)), u'\0');
-        GetWindowTextW(text1, reinterpret_cast<wchar_t*>(boxText.data()), static_cast<int>(boxText.size()) + 1);
+        boxText = zentavo::win32::WindowText<char16_t>(text1);
     });
     std::string bytes;
     const double rule = MedianOf(repetitions, [&] { bytes = zentavo::MessageBytes(boxText); });

@@ -10,6 +10,7 @@
 #include "window/win32/push_button.h"
 #include "window/win32/system_dpi.h"
 #include "window/win32/text_box.h"
+#include "window/win32/window_text.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -70,18 +71,6 @@ constexpr int kFirstControlId = 100;
         origin.y += parent->top;
     }
     return origin;
-}
-
-[[nodiscard]] std::u16string TextOf(HWND box)
-{
-    const int length = GetWindowTextLengthW(box);
-    std::u16string text(static_cast<std::size_t>(length), u'\0');
-    if (length > 0) {
-        // wchar_t is UTF-16 on Windows, the same units as char16_t.
-        const int copied = GetWindowTextW(box, reinterpret_cast<wchar_t*>(text.data()), length + 1);
-        text.resize(static_cast<std::size_t>(copied));
-    }
-    return text;
 }
 
 // The size a picture made for a density shows at another.
@@ -295,7 +284,7 @@ void MainWindow::OnDestroy()
 
 void MainWindow::ConvertClicked()
 {
-    const std::u16string sMessage = TextOf(m_text1);
+    const std::u16string sMessage = WindowText<char16_t>(m_text1);
     if (sMessage.empty())
         return;
     try {

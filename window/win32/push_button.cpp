@@ -1,6 +1,7 @@
 #include "window/win32/push_button.h"
 
 #include "window/win32/win32_handles.h"
+#include "window/win32/window_text.h"
 
 #include <commctrl.h>
 
@@ -56,14 +57,6 @@ LRESULT CALLBACK ButtonKeysProc(HWND button, UINT message, WPARAM wParam, LPARAM
     return DefSubclassProc(button, message, wParam, lParam);
 }
 
-[[nodiscard]] std::wstring CaptionOf(HWND button)
-{
-    std::wstring caption(static_cast<std::size_t>(GetWindowTextLengthW(button)), L'\0');
-    if (!caption.empty())
-        caption.resize(static_cast<std::size_t>(GetWindowTextW(button, caption.data(), static_cast<int>(caption.size()) + 1)));
-    return caption;
-}
-
 }  // namespace
 
 void DrawPushButton(const DRAWITEMSTRUCT& item, HFONT font)
@@ -83,7 +76,7 @@ void DrawPushButton(const DRAWITEMSTRUCT& item, HFONT font)
     const SelectedObject selectedFont(dc, font);
     const int previousMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF previousColour = SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    std::wstring caption = CaptionOf(item.hwndItem);
+    std::wstring caption = WindowText(item.hwndItem);
     DrawTextW(dc, caption.data(), static_cast<int>(caption.size()), &textArea,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SetTextColor(dc, previousColour);

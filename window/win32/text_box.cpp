@@ -1,5 +1,7 @@
 #include "window/win32/text_box.h"
 
+#include "window/win32/window_text.h"
+
 #include <commctrl.h>
 
 #include <string>
@@ -20,12 +22,8 @@ void WidenToWord(HWND box)
     DWORD start = 0;
     DWORD end = 0;
     SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    const int length = GetWindowTextLengthW(box);
-    std::wstring text(static_cast<std::size_t>(length), L'\0');
-    if (length == 0)
-        return;
-    text.resize(static_cast<std::size_t>(GetWindowTextW(box, text.data(), length + 1)));
-    if (end > text.size() || start > end)
+    const std::wstring text = WindowText(box);
+    if (text.empty() || end > text.size() || start > end)
         return;
     while (start > 0 && !IsWordBreak(text[start - 1]))
         --start;
