@@ -2,6 +2,7 @@
 // The stages around the digest should together cost no more than the digest,
 // and our GB18030 encoding no more than Qt's (ICU's) on the same text.
 
+#include "bench/sample_text.h"
 #include "digest/digest.h"
 #include "text/message_bytes.h"
 #include "window/qt/main_window.h"
@@ -21,24 +22,12 @@
 namespace {
 
 constexpr qsizetype kTextLength = qsizetype{16} << 20;  // characters
-constexpr int kLinesPerChineseLine = 8;
 
-// Lines of 80 characters with their breaks, one in every eight in Chinese
-// mixed with ASCII, as pasted text of mostly English with some Chinese.
+// The mixed sample with the line breaks a text box's lines come with.
 [[nodiscard]] QString MakeInput()
 {
-    const QString ascii = QStringLiteral(
-        "The quick brown fox jumps over the lazy dog; 0123456789 ABCDEFGHIJKLMNOPQRSTUVWX");
-    const QString chinese = QStringLiteral(
-        "输入框中的文字转换为MD5摘要, MD5加密后显示在右边. 中文字符各占两个字节, 英文字符各占一个字节. 换行是回车加换行");
-    QString text;
-    text.reserve(kTextLength + 200);
-    for (int line = 0; text.size() < kTextLength; ++line) {
-        text += line % kLinesPerChineseLine == 0 ? chinese : ascii;
-        text += u'\n';
-    }
-    text.truncate(kTextLength);
-    return text;
+    const std::u16string text = zentavo::bench::MixedSampleText(static_cast<std::size_t>(kTextLength), u"\n");
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Nothing but Chinese and its punctuation, every character two bytes: the

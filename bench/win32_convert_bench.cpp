@@ -7,6 +7,7 @@
 //   --rich-edit   also fills a Rich Edit 4.1 box (MSFTEDIT_CLASS), which wine
 //                 takes minutes over at 16 MiB
 
+#include "bench/sample_text.h"
 #include "digest/digest.h"
 #include "text/message_bytes.h"
 #include "window/win32/control_classes.h"
@@ -31,23 +32,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::size_t kMebi = std::size_t{1} << 20;
-constexpr int kLinesPerChineseLine = 8;
-
-// Lines of 80 characters, one in every eight in Chinese mixed with ASCII, as
-// the Linux benchmark uses; breaks are CR LF, as a Windows clipboard has them.
+// The Linux benchmark's mixed sample, its breaks CR LF as a Windows clipboard has them.
 [[nodiscard]] std::wstring MakeInput(std::size_t length)
 {
-    const std::wstring ascii = L"The quick brown fox jumps over the lazy dog; 0123456789 ABCDEFGHIJKLMNOPQRSTUVWX";
-    const std::wstring chinese =
-        L"输入框中的文字转换为MD5摘要, MD5加密后显示在右边. 中文字符各占两个字节, 英文字符各占一个字节. 换行是回车加换行";
-    std::wstring text;
-    text.reserve(length + 200);
-    for (int line = 0; text.size() < length; ++line) {
-        text += line % kLinesPerChineseLine == 0 ? chinese : ascii;
-        text += L"\r\n";
-    }
-    text.resize(length);
-    return text;
+    const std::u16string text = zentavo::bench::MixedSampleText(length, u"\r\n");
+    return {text.begin(), text.end()};
 }
 
 [[nodiscard]] double MillisecondsOf(const std::function<void()>& run)
