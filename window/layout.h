@@ -8,8 +8,15 @@
 namespace zentavo {
 
 // Positions and sizes are in twips, as the window's designer laid them out:
-// 15 twips make one pixel at 96 dots per inch.
-inline constexpr int kTwipsPerPixel = 15;
+// a twip is 1/1440 inch, so at 96 dots per inch 15 twips make one pixel.
+inline constexpr int kTwipsPerInch = 1440;
+inline constexpr int kDefaultDpi = 96;
+inline constexpr int kTwipsPerPixel = kTwipsPerInch / kDefaultDpi;
+
+// From this density up (1.5 device pixels to the pixel) the banner is drawn
+// from its twin made at twice the size.
+inline constexpr int kBanner2xFromDpi = 144;
+inline constexpr int kBanner2xScale = 2;
 
 [[nodiscard]] constexpr int TwipsToPixels(int twips) { return twips / kTwipsPerPixel; }
 

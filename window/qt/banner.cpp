@@ -1,13 +1,15 @@
 #include "window/qt/banner.h"
 
+#include "window/layout.h"
+
 #include <QPixmap>
 
 namespace zentavo {
 namespace {
 
 // Below 1.5 the plain picture scaled up looks closer than the twin scaled down.
-constexpr qreal kTwinFromRatio = 1.5;
-constexpr qreal kTwinRatio = 2;
+constexpr qreal kTwinFromRatio = qreal{kBanner2xFromDpi} / kDefaultDpi;
+constexpr qreal kTwinRatio = kBanner2xScale;
 
 [[nodiscard]] qreal TwinRatioFor(qreal devicePixelRatio)
 {

@@ -73,6 +73,13 @@ constexpr int kFirstControlId = 100;
     return origin;
 }
 
+// The fixed client area at a density.
+[[nodiscard]] RECT ClientRectAt(UINT dpi)
+{
+    return {0, 0, TwipsToDevicePixels(kClientWidthTwips, static_cast<int>(dpi)),
+            TwipsToDevicePixels(kClientHeightTwips, static_cast<int>(dpi))};
+}
+
 // The size a picture made for a density shows at another.
 [[nodiscard]] SIZE ScaledSize(SIZE natural, UINT madeForDpi, UINT dpi)
 {
@@ -230,9 +237,9 @@ void MainWindow::OnDrawItem(const DRAWITEMSTRUCT& item)
     // The banner, from the top-left corner at the size it was made for; the
     // rest of its place stays the window's white.
     FillRect(item.hDC, &item.rcItem, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    const bool twice = m_dpi >= static_cast<UINT>(kHighDensityBannerDpi);
+    const bool twice = m_dpi >= static_cast<UINT>(kBanner2xFromDpi);
     const BannerPicture& banner = twice ? m_banner2x : m_banner;
-    const SIZE size = ScaledSize(banner.size(), twice ? 2 * kDefaultDpi : kDefaultDpi, m_dpi);
+    const SIZE size = ScaledSize(banner.size(), twice ? kBanner2xScale * kDefaultDpi : kDefaultDpi, m_dpi);
     const RECT target{item.rcItem.left, item.rcItem.top, item.rcItem.left + size.cx, item.rcItem.top + size.cy};
     banner.Draw(item.hDC, target);
 }
@@ -270,9 +277,7 @@ void MainWindow::OnNextDlgCtl(WPARAM target, bool isHandle)
 void MainWindow::OnDpiChanged(UINT dpi, const RECT& suggested)
 {
     ApplyDpi(dpi);
-    const RECT client{0, 0, TwipsToDevicePixels(kClientWidthTwips, static_cast<int>(dpi)),
-                      TwipsToDevicePixels(kClientHeightTwips, static_cast<int>(dpi))};
-    const RECT outer = WindowRectForClient(client, kWindowStyle, kWindowExStyle, dpi);
+    const RECT outer = WindowRectForClient(ClientRectAt(dpi), kWindowStyle, kWindowExStyle, dpi);
     SetWindowPos(m_window, nullptr, suggested.left, suggested.top, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -377,8 +382,7 @@ void MainWindow::PlaceControls()
 
 void MainWindow::ShowCentred(int showCommand)
 {
-    const int dpi = static_cast<int>(m_dpi);
-    const RECT client{0, 0, TwipsToDevicePixels(kClientWidthTwips, dpi), TwipsToDevicePixels(kClientHeightTwips, dpi)};
+    const RECT client = ClientRectAt(m_dpi);
     const RECT outer = WindowRectForClient(client, kWindowStyle, kWindowExStyle, m_dpi);
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;

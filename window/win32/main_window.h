@@ -53,7 +53,6 @@ private:
     void ApplyDpi(UINT dpi);
     void PlaceControls();
     void ShowCentred(int showCommand);
-    [[nodiscard]] const BannerPicture& BannerForDpi() const;
     [[nodiscard]] HWND Control(std::string_view name) const;
 
     HINSTANCE m_instance;
