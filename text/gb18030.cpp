@@ -9,7 +9,6 @@ namespace {
 constexpr std::uint32_t kFirstSupplementaryIndex = 189000;
 
 // A four-byte code is lead, digit, lead, digit: bytes 0x81..0xFE and 0x30..0x39.
-constexpr unsigned kFirstLead = 0x81;
 constexpr unsigned kFourByteLeads = 126;
 constexpr unsigned kFirstDigit = 0x30;
 constexpr unsigned kDigits = 10;

@@ -15,6 +15,9 @@ inline constexpr int kMaxCodeBytes = 4;
 inline constexpr char32_t kAsciiEnd = 0x80;
 inline constexpr char32_t kFirstSupplementary = 0x10000;
 
+// Every two- and four-byte code opens with a lead byte from 0x81 up.
+inline constexpr unsigned kFirstLead = 0x81;
+
 // Writes the four-byte code of a scalar value of at least 0x80 that has no
 // two-byte code; returns the end of what it wrote.
 [[nodiscard]] char* AppendFourByteCode(char32_t scalarValue, char* out);
@@ -38,7 +41,6 @@ inline constexpr char32_t kFirstSupplementary = 0x10000;
 
 [[nodiscard]] inline char* AppendTwoBytePosition(unsigned position, char* out)
 {
-    constexpr unsigned kFirstLead = 0x81;
     constexpr unsigned kFirstTrail = 0x40;
     constexpr unsigned kTrailsBeforeGap = 0x7F - kFirstTrail;  // 0x7F is never a trail byte
     const unsigned place = position % kTrailsPerLead;

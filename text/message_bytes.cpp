@@ -14,7 +14,6 @@ namespace {
 constexpr char16_t kCarriageReturn = u'\r';
 constexpr char16_t kLineFeed = u'\n';
 constexpr char16_t kParagraphSeparator = u'\u2029';
-constexpr char16_t kAsciiEnd = 0x80;
 // ASCII SUB, which each lone surrogate becomes.
 constexpr char kSubstitute = 0x1A;
 
@@ -86,7 +85,7 @@ constexpr Block kLowBits = 0x0001'0001'0001'0001;
 [[nodiscard]] char* AppendCharacter(const char16_t*& in, const char16_t* end, char* out)
 {
     const char16_t unit = *in++;
-    if (unit < kAsciiEnd) {
+    if (unit < gb18030::kAsciiEnd) {
         if (unit == kCarriageReturn) {
             if (in != end && *in == kLineFeed)
                 ++in;
@@ -103,7 +102,7 @@ constexpr Block kLowBits = 0x0001'0001'0001'0001;
     if (!IsSurrogate(unit))
         return gb18030::AppendBmpCode(unit, out);
     if (IsHighSurrogate(unit) && in != end && IsLowSurrogate(*in))
-        return gb18030::AppendCode(CombineSurrogates(unit, *in++), out);
+        return gb18030::AppendFourByteCode(CombineSurrogates(unit, *in++), out);
     *out = kSubstitute;
     return out + 1;
 }
@@ -146,7 +145,7 @@ std::string MessageBytes(std::u16string_view sText)
             // Chinese text the next block holds some Chinese all the same.
             do
                 out = AppendCharacter(in, end, out);
-            while (in < pieceEnd && *in >= kAsciiEnd);
+            while (in < pieceEnd && *in >= gb18030::kAsciiEnd);
         }
         bytes.append(piece, static_cast<std::size_t>(out - piece));
     }
