@@ -10,6 +10,9 @@
 namespace zentavo::win32 {
 namespace {
 
+// The button face every push button shows, in place of the system's.
+constexpr COLORREF kButtonFaceColour = RGB(0xE0, 0xE0, 0xE0);
+
 constexpr UINT_PTR kButtonKeysSubclassId = 1;
 // Between the edge and the focus rectangle, as the system's buttons leave it.
 constexpr int kFocusInset = 4;

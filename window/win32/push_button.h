@@ -4,9 +4,6 @@
 
 namespace zentavo::win32 {
 
-// The button face every push button shows, in place of the system's.
-inline constexpr COLORREF kButtonFaceColour = RGB(0xE0, 0xE0, 0xE0);
-
 // Paints an owner-drawn push button: the face, a raised edge that sinks while
 // pressed, the caption in font, and a focus rectangle while it has the focus.
 void DrawPushButton(const DRAWITEMSTRUCT& item, HFONT font);
