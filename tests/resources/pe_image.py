@@ -1,6 +1,5 @@
-"""A reader for 32-bit Windows executables (PE32), from the layout of Microsoft's
-PE Format specification: the headers, the DLLs of the import table and the
-resources of the .rsrc tree."""
+"""A reader for 32-bit Windows executables (PE32): the DOS and PE headers, the
+DLLs of the import table and the resources of the .rsrc tree."""
 
 import struct
 from dataclasses import dataclass

@@ -1,6 +1,5 @@
 """Windows resources as the resource compiler stores them: the entries of a 32-bit
-.res file and the VS_VERSIONINFO tree of a version resource, read from the
-layouts Microsoft publishes (Resource File Formats, VS_VERSIONINFO)."""
+.res file and the VS_VERSIONINFO tree of a version resource."""
 
 import struct
 from dataclasses import dataclass
