@@ -24,12 +24,6 @@ fi
 prefix=$(realpath -m "$1")
 shift
 
-# A program of the build machine runs as it is: wine would start it too, but would
-# lose its exit status.
-if [ -f "$1" ] && [ "$(head -c 2 "$1")" != MZ ]; then
-    exec "$@"
-fi
-
 "$here/prefix.sh" --if-missing "$prefix" >/dev/null
 wine_environment "$prefix"
 if ! $headless; then
