@@ -9,6 +9,9 @@
 #   scripts/compare_compilers.sh [rounds]    (default 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/packages.sh
+
+install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 
 rounds=${1:-5}
 compilers=(g++ clang++-16)

@@ -16,8 +16,7 @@ TEST_PACKAGES=(
     dpkg-dev file
     binutils-mingw-w64-i686
     libx11-dev
-    libicu-dev icu-devtools
-    clang-16 valgrind
+    icu-devtools
     tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim
     ibus ibus-libpinyin dbus-daemon libglib2.0-bin
     g++-mingw-w64-i686 googletest
@@ -25,6 +24,10 @@ TEST_PACKAGES=(
     # Without it wine polls the X clipboard only every 2 s, so a paste may bring the old text.
     libxfixes3:i386
 )
+
+# What comparing compilers and counting instructions needs, beside the benchmarks;
+# scripts/compare_compilers.sh installs them itself.
+BENCH_PACKAGES=(clang-16 valgrind)
 
 # Installs those of the given packages that are not installed yet; apt-get runs
 # through sudo unless we are root already.
