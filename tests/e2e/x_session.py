@@ -35,11 +35,13 @@ class Session:
     """One Xvfb, one zentavo on it, and the helpers that drive them; what differs
     between the programs (how one starts and stops, how to wait for it) comes
     from `front_end`.  Use as a context manager: leaving it ends every process
-    it started, by process group."""
+    it started, by process group.  With `start_program` false, the program is
+    left for the caller to start, in the way it needs."""
 
-    def __init__(self, args, layout, workdir, front_end):
+    def __init__(self, args, layout, workdir, front_end, start_program=True):
         self.args, self.layout, self.workdir = args, layout, workdir
         self.front_end = front_end
+        self.starts_program = start_program
         self.xvfb = None
         self.program = None
         self.helpers = []       # xclip processes serving our clipboard texts
@@ -58,7 +60,8 @@ class Session:
     def __enter__(self):
         try:
             self.start_xvfb()
-            self.start_program()
+            if self.starts_program:
+                self.start_program()
         except BaseException:
             self.stop()
             raise

@@ -497,7 +497,7 @@ def case_screenshot(session):
 
 def case_no_display(session):
     # Started outside any graphical session, as from a text console.
-    env = {k: v for k, v in session.env.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM")}
+    env = {k: v for k, v in session.env.items() if k != "DISPLAY"}
     result = subprocess.run([session.args.program], env=env, stdin=subprocess.DEVNULL,
                             capture_output=True, timeout=30)
     said = (result.stdout + result.stderr).decode("utf-8", errors="replace")
@@ -517,7 +517,7 @@ PINYIN_INPUTS = [("space", "中文"), ("1", "中文"), ("Escape", "")]
 
 
 def case_input_method(session):
-    session.restart_program(session.start_input_method())
+    session.start_program(session.start_input_method())
     for key, want in PINYIN_INPUTS:
         session.click("Text1")
         session.key("ctrl+a", "BackSpace")
@@ -536,7 +536,7 @@ RESOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
 
 
 def case_screenshot_2x(session):
-    session.restart_program(scale=2)
+    session.start_program(scale=2)
     image = session.screenshot("opened-2x")
     if session.args.save_screenshot:
         image.write_png(session.args.save_screenshot.replace(".png", "@2x.png"))
@@ -586,15 +586,22 @@ def check_layout(layout):
               % (name, layout.controls[name]["caption"], caption))
 
 
+# Cases that start the program their own way, or not at all: the session then
+# leaves it to them rather than start it once for nothing.
+CASES_STARTING_THE_PROGRAM = {"no_display", "input_method", "screenshot_2x"}
+
+
 def run_case(name, args, layout):
     workdir = os.path.join(args.workdir, name)
     shutil.rmtree(workdir, ignore_errors=True)
     os.makedirs(workdir)
     started = time.monotonic()
     try:
-        with Session(args, layout, workdir, FRONT_ENDS[args.front_end](args)) as session:
+        front_end = FRONT_ENDS[args.front_end](args)
+        with Session(args, layout, workdir, front_end,
+                     start_program=name not in CASES_STARTING_THE_PROGRAM) as session:
             CASES[name](session)
-            if name not in ("exit", "window_close", "tab_order"):
+            if name not in ("exit", "window_close", "tab_order", "no_display"):
                 session.require_alive()
                 session.screenshot("end")
     except Exception as error:  # report every kind of failure as this case's
