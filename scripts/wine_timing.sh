@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The engine's rate as the 32-bit Windows build has it: digest_timing compiled
-# with MinGW-w64 (i686, -O3, static) and run under wine in a prefix of its own,
-# next to the same harness built natively with g++.
+# The engine's rate as the 32-bit Windows build has it: the digest_timing
+# harness of a MinGW-w64 build tree, run under wine in a prefix of its own,
+# next to the same harness of a native build tree.
 #
 #   scripts/wine_timing.sh [MiB [repetitions]]    (default 64 5)
 set -euo pipefail
@@ -10,22 +10,18 @@ cd "$(dirname "$0")/.."
 mebibytes=${1:-64}
 repetitions=${2:-5}
 out=build/wine-timing
-mkdir -p "$out"
-export WINEPREFIX="$PWD/$out/prefix"
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEDEBUG=-all
 
-sources=(bench/digest_timing.cpp digest/digest.cpp digest/digest_rounds.cpp
-         digest/message_packing.cpp digest/word_storage.cpp)
-i686-w64-mingw32-g++-posix -std=c++20 -O3 -DNDEBUG -static -I. "${sources[@]}" \
-    -o "$out/digest_timing.exe"
-g++ -std=c++20 -O3 -DNDEBUG -I. "${sources[@]}" -o "$out/digest_timing"
+cmake -S . -B "$out/windows" -G Ninja --toolchain cmake/i686-w64-mingw32.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DZENTAVO_BUILD_WIN32=OFF -DZENTAVO_BUILD_TESTS=OFF \
+    -DZENTAVO_BUILD_BENCH=ON >/dev/null
+cmake -S . -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DZENTAVO_BUILD_WINDOW=OFF -DZENTAVO_BUILD_TESTS=OFF >/dev/null
+for tree in windows native; do
+    cmake --build "$out/$tree" --target digest_timing >/dev/null
+done
 
-if [ ! -d "$WINEPREFIX" ]; then
-    wineboot -i >/dev/null 2>&1
-fi
 # Ends the prefix's wine server however the runs below end.
-trap 'wineserver -k' EXIT
-
-echo "native x86-64, g++:    $("$out/digest_timing" "$mebibytes" "$repetitions")"
-echo "wine, i686 MinGW g++:  $(wine "$out/digest_timing.exe" "$mebibytes" "$repetitions" | tr -d '\r')"
+trap '(source tests/wine/env.sh && wine_environment "$PWD/$out/prefix" && wineserver -k)' EXIT
+echo "native x86-64, g++:    $("$out/native/bench/digest_timing" "$mebibytes" "$repetitions")"
+echo "wine, i686 MinGW g++:  $(tests/wine/run.sh --headless "$out/prefix" \
+    "$out/windows/bench/digest_timing.exe" "$mebibytes" "$repetitions" | tr -d '\r')"
