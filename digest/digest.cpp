@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "digest/digest_rounds.h"
 #include "digest/message_packing.h"
 
 namespace zentavo {
 
-std::string DigestText(std::string_view sMessage) {
-    const WordArray X = PackMessage(sMessage);
+namespace {
+
+[[nodiscard]] std::string DigestOfWords(const WordArray& X) {
     const std::size_t N = X.size();
 
     Word a = WordOf(0x67452301);
@@ -108,5 +110,11 @@ std::string DigestText(std::string_view sMessage) {
     });
     return text;
 }
+
+}  // namespace
+
+std::string DigestText(std::string_view sMessage) { return DigestOfWords(PackMessage(sMessage)); }
+
+std::string DigestText(PaddedMessage sMessage) { return DigestOfWords(std::move(sMessage).Finish()); }
 
 }  // namespace zentavo

@@ -49,6 +49,17 @@ inline constexpr unsigned kFirstLead = 0x81;
     return out + 2;
 }
 
+// Whether a BMP character above ASCII, not a surrogate, has a two-byte code;
+// the rest take four bytes.
+[[nodiscard]] inline bool HasTwoByteCode(char16_t codePoint)
+{
+    const std::uint16_t blockIndex = kTwoByteBlockIndex[codePoint >> kBlockBits];
+    if (blockIndex == kNoTwoByteCodes)
+        return false;
+    const TwoByteBlock& block = kTwoByteBlocks[blockIndex];
+    return ((block.sequential | block.listed) & std::uint64_t{1} << (codePoint % kBlockSize)) != 0;
+}
+
 // Writes the code of a BMP character above ASCII, not a surrogate: two
 // bytes for most, four for the rest.
 [[nodiscard]] inline char* AppendBmpCode(char16_t codePoint, char* out)

@@ -2,10 +2,10 @@
 
 #include "text/gb18030.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace zentavo {
@@ -73,82 +73,118 @@ constexpr Block kLowBits = 0x0001'0001'0001'0001;
     return out + kUnitsPerBlock;
 }
 
-[[nodiscard]] inline char* AppendCrLf(char* out)
-{
-    out[0] = '\r';
-    out[1] = '\n';
-    return out + 2;
-}
+// Where the bytes go: a writer that puts them in place, or a counter that
+// only adds them up. Both see the same calls, so the count is the length of
+// what the writer writes.
+class ByteWriter {
+public:
+    explicit ByteWriter(char* out) : m_out(out) {}
 
-// Writes the bytes of the character at in, which ends before end, and moves
-// in past it: one unit, or two for a surrogate pair or a CR LF.
-[[nodiscard]] char* AppendCharacter(const char16_t*& in, const char16_t* end, char* out)
+    void Byte(char byte) { *m_out++ = byte; }
+    void CrLf()
+    {
+        m_out[0] = '\r';
+        m_out[1] = '\n';
+        m_out += 2;
+    }
+    void AsciiBlock(Block block) { m_out = AppendAsciiBlock(block, m_out); }
+    void BmpCode(char16_t codePoint) { m_out = gb18030::AppendBmpCode(codePoint, m_out); }
+    void FourByteCode(char32_t scalarValue) { m_out = gb18030::AppendFourByteCode(scalarValue, m_out); }
+
+    [[nodiscard]] const char* end() const { return m_out; }
+
+private:
+    char* m_out;
+};
+
+class ByteCounter {
+public:
+    void Byte(char) { ++m_count; }
+    void CrLf() { m_count += 2; }
+    void AsciiBlock(Block) { m_count += sizeof(Block) / sizeof(char16_t); }
+    void BmpCode(char16_t codePoint) { m_count += gb18030::HasTwoByteCode(codePoint) ? 2U : 4U; }
+    void FourByteCode(char32_t) { m_count += 4; }
+
+    [[nodiscard]] std::uint64_t count() const { return m_count; }
+
+private:
+    std::uint64_t m_count = 0;
+};
+
+// Hands the bytes of the character at in, which ends before end, to sink and
+// moves in past it: one unit, or two for a surrogate pair or a CR LF.
+template <typename Sink>
+void EncodeCharacter(const char16_t*& in, const char16_t* end, Sink& sink)
 {
     const char16_t unit = *in++;
     if (unit < gb18030::kAsciiEnd) {
         if (unit == kCarriageReturn) {
             if (in != end && *in == kLineFeed)
                 ++in;
-            return AppendCrLf(out);
+            sink.CrLf();
+        } else if (unit == kLineFeed) {
+            sink.CrLf();
+        } else {
+            sink.Byte(static_cast<char>(unit));
         }
-        if (unit == kLineFeed)
-            return AppendCrLf(out);
-        *out = static_cast<char>(unit);
-        return out + 1;
+        return;
     }
     // U+2028 LINE SEPARATOR and U+2029 PARAGRAPH SEPARATOR differ in bit 0 only.
     if ((unit | 1) == kParagraphSeparator)
-        return AppendCrLf(out);
-    if (!IsSurrogate(unit))
-        return gb18030::AppendBmpCode(unit, out);
-    if (IsHighSurrogate(unit) && in != end && IsLowSurrogate(*in))
-        return gb18030::AppendFourByteCode(CombineSurrogates(unit, *in++), out);
-    *out = kSubstitute;
-    return out + 1;
+        sink.CrLf();
+    else if (!IsSurrogate(unit))
+        sink.BmpCode(unit);
+    else if (IsHighSurrogate(unit) && in != end && IsLowSurrogate(*in))
+        sink.FourByteCode(CombineSurrogates(unit, *in++));
+    else
+        sink.Byte(kSubstitute);
 }
 
-// The text goes through a buffer of this many units at a time, so the result
-// grows by what each piece really gives, never by the worst case.
-constexpr std::ptrdiff_t kUnitsPerPiece = 4096;
-// No unit gives more bytes than a four-byte code: a surrogate pair gives four
-// for two units, a lone line break two for one.
-constexpr std::ptrdiff_t kMaxBytesPerUnit = gb18030::kMaxCodeBytes;
-
-}  // namespace
-
-std::string MessageBytes(std::u16string_view sText)
+template <typename Sink>
+void EncodeText(std::u16string_view sText, Sink& sink)
 {
     const char16_t* in = sText.data();
     const char16_t* const end = in + sText.size();
-
-    // Every unit gives a byte at least, and Chinese text two for each; a
-    // reservation past what is written costs no memory that is touched.
-    std::string bytes;
-    bytes.reserve(2 * sText.size());
-
-    char piece[kUnitsPerPiece * kMaxBytesPerUnit];
     while (in != end) {
-        // A pair or a CR LF may end one unit past pieceEnd; the next piece
-        // then starts after it.
-        const char16_t* const pieceEnd = in + std::min(end - in, kUnitsPerPiece);
-        char* out = piece;
-        while (in < pieceEnd) {
-            // Runs of plain ASCII are copied four units at a time, with no look-up.
-            Block block = 0;
-            while (pieceEnd - in >= kUnitsPerBlock && IsPlainAscii(block = LoadBlock(in))) {
-                out = AppendAsciiBlock(block, out);
-                in += kUnitsPerBlock;
-            }
-            if (in == pieceEnd)
-                break;
-            // Then one character at a time, as long as no ASCII comes: in
-            // Chinese text the next block holds some Chinese all the same.
-            do
-                out = AppendCharacter(in, end, out);
-            while (in < pieceEnd && *in >= gb18030::kAsciiEnd);
+        // Runs of plain ASCII go four units at a time, with no look-up.
+        Block block = 0;
+        while (end - in >= kUnitsPerBlock && IsPlainAscii(block = LoadBlock(in))) {
+            sink.AsciiBlock(block);
+            in += kUnitsPerBlock;
         }
-        bytes.append(piece, static_cast<std::size_t>(out - piece));
+        if (in == end)
+            break;
+        // Then one character at a time, as long as no ASCII comes: in
+        // Chinese text the next block holds some Chinese all the same.
+        do
+            EncodeCharacter(in, end, sink);
+        while (in != end && *in >= gb18030::kAsciiEnd);
     }
+}
+
+}  // namespace
+
+std::uint64_t MessageBytesLength(std::u16string_view sText)
+{
+    ByteCounter counter;
+    EncodeText(sText, counter);
+    return counter.count();
+}
+
+void WriteMessageBytes(std::u16string_view sText, std::span<char> out)
+{
+    ByteWriter writer(out.data());
+    EncodeText(sText, writer);
+    // A caller that gave the wrong size has already had its memory overrun;
+    // stop before anything reads what was written.
+    if (writer.end() != out.data() + out.size())
+        std::abort();
+}
+
+std::string MessageBytes(std::u16string_view sText)
+{
+    std::string bytes(static_cast<std::size_t>(MessageBytesLength(sText)), '\0');
+    WriteMessageBytes(sText, bytes);
     return bytes;
 }
 

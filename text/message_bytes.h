@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,5 +16,14 @@ namespace zentavo {
 // - each lone surrogate as the single byte 0x1A (SUB), wherever it stands,
 //   so that no two texts that differ in one give the same bytes.
 [[nodiscard]] std::string MessageBytes(std::u16string_view sText);
+
+// How many bytes MessageBytes gives for sText, found without writing them.
+// A 64-bit count: on a 32-bit system four bytes a unit could pass size_t.
+[[nodiscard]] std::uint64_t MessageBytesLength(std::u16string_view sText);
+
+// Writes the bytes of sText into out, whose size must be exactly
+// MessageBytesLength(sText): the caller owns the storage, so the bytes can go
+// straight to where they are read next.
+void WriteMessageBytes(std::u16string_view sText, std::span<char> out);
 
 }  // namespace zentavo

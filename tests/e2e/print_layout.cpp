@@ -53,7 +53,7 @@ int main() {
     for (std::size_t i = 0; i < kControls.size(); ++i) {
         const ControlLayout& c = kControls[i];
         std::cout << "    {\"name\": " << Quoted(c.name) << ", \"kind\": " << Quoted(KindName(c.kind))
-                  << ", \"parent\": " << Quoted(c.parent) << ", \"caption\": " << Quoted(c.caption)
+                  << ", \"parent\": " << Quoted(c.parent ? LayoutOf(*c.parent).name : "") << ", \"caption\": " << Quoted(c.caption)
                   << ", \"left\": " << TwipsToPixels(c.left) << ", \"top\": " << TwipsToPixels(c.top)
                   << ", \"width\": " << TwipsToPixels(c.width)
                   << ", \"height\": " << TwipsToPixels(c.height) << ", \"tabIndex\": " << c.tabIndex

@@ -1,7 +1,7 @@
 #include "digest/digest.h"
 #include "window/layout.h"
 #include "window/qt/main_window.h"
-#include "window/qt/too_long_notice.h"
+#include "tests/support/allocation_limit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -114,7 +114,7 @@ TEST_F(MainWindowTest, BuildsEveryControlOfTheTableWhereItSays)
         ASSERT_NE(widget, nullptr);
         EXPECT_TRUE(IsOfKind(*widget, layout.kind));
         EXPECT_EQ(widget->parentWidget()->objectName(),
-                  layout.parent.empty() ? window->objectName() : FromUtf8(layout.parent));
+                  layout.parent ? FromUtf8(LayoutOf(*layout.parent).name) : window->objectName());
         EXPECT_EQ(widget->geometry(),
                   QRect(TwipsToPixels(layout.left), TwipsToPixels(layout.top), TwipsToPixels(layout.width),
                         TwipsToPixels(layout.height)));
@@ -122,7 +122,7 @@ TEST_F(MainWindowTest, BuildsEveryControlOfTheTableWhereItSays)
             EXPECT_EQ(CaptionOf(*widget), FromUtf8(layout.caption));
         }
         EXPECT_TRUE(widget->isVisible());
-        if (layout.parent.empty())
+        if (!layout.parent)
             windowChildren.append(FromUtf8(layout.name));
     }
 
@@ -375,34 +375,36 @@ TEST_F(MainWindowTest, ConvertOnEmptyInputKeepsTheEarlierDigest)
     return text;
 }
 
-TEST_F(MainWindowTest, ATextTooLongToDigestIsExplainedAndChangesNothing)
+TEST_F(MainWindowTest, ConvertWithoutTheMemoryItNeedsIsExplainedAndChangesNothing)
 {
     text1()->setPlainText("abc");
     click("Command1");
     const QString earlier = text2()->toPlainText();
 
-    // One byte more than the engine can count, in pages that are never read:
-    // any read of them would end the test.
-    const std::size_t size = std::size_t{0x7FFFFFFF} - 7;
-    void* pages = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    ASSERT_NE(pages, MAP_FAILED);
-    const std::string_view tooLong(static_cast<const char*>(pages), size);
+    // Short lines: one long line takes the box minutes to lay out.
+    QString large;
+    while (large.size() < (1 << 20))
+        large += QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcde\n");
+    text1()->setPlainText(large);
     const auto shown = CloseNextMessageBox();
-    const std::optional<QString> digest = DigestOrNotice(*window, [&] {
-        return QString::fromStdString(zentavo::DigestText(tooLong));
-    });
-    munmap(pages, size);
-    EXPECT_FALSE(digest.has_value());
-    EXPECT_TRUE(shown->contains("文本太长")) << shown->toStdString();
-    EXPECT_TRUE(shown->contains("2147483639")) << shown->toStdString();
-    EXPECT_EQ(text1()->toPlainText(), "abc");
+    {
+        // The padded message needs a block of about 1 MiB; nothing else does.
+        const testing::AllocationLimit limit(512 * 1024);
+        click("Command1");
+        EXPECT_GT(limit.refusals(), 0U);
+    }
+    EXPECT_TRUE(shown->contains(FromUtf8(kOutOfMemoryNotice.text))) << shown->toStdString();
+    EXPECT_TRUE(shown->contains(FromUtf8(kOutOfMemoryNotice.detail))) << shown->toStdString();
+    EXPECT_EQ(text1()->toPlainText(), large);
     EXPECT_EQ(text2()->toPlainText(), earlier);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
-    // A message the engine can count gives its digest and no notice.
+    // With the memory back, the same text gives its digest and no notice.
     const auto none = CloseNextMessageBox();
-    EXPECT_EQ(DigestOrNotice(*window, [&] { return window->DigestText("abc"); }), earlier);
+    click("Command1");
     QApplication::processEvents();
     EXPECT_TRUE(none->isEmpty());
+    EXPECT_EQ(text2()->toPlainText(), window->DigestText(large));
 }
 
 TEST_F(MainWindowTest, ClearEmptiesTheInputThenTheOutput)

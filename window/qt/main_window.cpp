@@ -2,11 +2,13 @@
 
 #include "digest/digest.h"
 #include "text/message_bytes.h"
+#include "window/convert.h"
 #include "window/layout.h"
 #include "window/qt/banner.h"
+#include "window/qt/notice_box.h"
 #include "window/qt/push_button.h"
 #include "window/qt/text_box.h"
-#include "window/qt/too_long_notice.h"
+#include "window/qt/wait_cursor.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -17,7 +19,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace zentavo {
@@ -59,12 +61,6 @@ void FillWith(QWidget& widget, QRgb colour)
     widget.setAutoFillBackground(true);
 }
 
-[[nodiscard]] const ControlLayout* FindLayout(std::string_view name)
-{
-    const auto found = std::ranges::find(kControls, name, &ControlLayout::name);
-    return found == kControls.end() ? nullptr : &*found;
-}
-
 [[nodiscard]] QPushButton* CreateButton(const ControlLayout& layout, QWidget* parent)
 {
     auto* button = new PushButton(FromUtf8(layout.caption), parent);
@@ -90,8 +86,8 @@ void FillWith(QWidget& widget, QRgb colour)
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setTabChangesFocus(true);
     // Screen readers announce the box by the caption of its frame.
-    if (const ControlLayout* frame = FindLayout(layout.parent))
-        box->setAccessibleName(FromUtf8(frame->caption));
+    if (layout.parent)
+        box->setAccessibleName(FromUtf8(LayoutOf(*layout.parent).caption));
     return box;
 }
 
@@ -135,6 +131,11 @@ void FillWith(QWidget& widget, QRgb colour)
     return box.document()->toRawText();
 }
 
+[[nodiscard]] std::u16string_view Utf16(const QString& text)
+{
+    return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
@@ -151,19 +152,26 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
 
 QString MainWindow::DigestText(const QString& sMessage) const
 {
-    const std::string digest = zentavo::DigestText(MessageBytes(
-        std::u16string_view(QStringView(sMessage).utf16(), static_cast<std::size_t>(sMessage.size()))));
+    const std::string digest = zentavo::DigestText(MessageBytes(Utf16(sMessage)));
     return QString::fromLatin1(digest.data(), static_cast<qsizetype>(digest.size()));
 }
 
 void MainWindow::convertClicked()
 {
-    const QString sMessage = TextOfBox(*m_text1);
-    if (sMessage.isEmpty())
-        return;
-    // A text too long to digest leaves both boxes as they are.
-    if (const std::optional<QString> digest = DigestOrNotice(*this, [&] { return DigestText(sMessage); }))
-        m_text2->setPlainText(*digest);
+    ConvertResult result;
+    {
+        const WaitCursor waiting;
+        // The document keeps its text in pieces, so Convert reads a copy of it.
+        QString text;
+        result = ConvertCopiedText([&] {
+            text = TextOfBox(*m_text1);
+            return Utf16(text);
+        });
+    }
+    if (result.outcome == ConvertOutcome::Digest)
+        m_text2->setPlainText(QString::fromLatin1(result.digest.data(), static_cast<qsizetype>(result.digest.size())));
+    else if (const Notice* notice = result.notice())
+        ShowNotice(*this, *notice);
 }
 
 void MainWindow::clearClicked()
@@ -182,13 +190,14 @@ void MainWindow::exitClicked()
 void MainWindow::createControls()
 {
     for (const ControlLayout& layout : kControls) {
-        QWidget* parent = layout.parent.empty() ? this : control(layout.parent);
+        QWidget* parent = layout.parent ? control(*layout.parent) : this;
         QWidget* widget = CreateControl(layout, parent);
         widget->setObjectName(FromUtf8(layout.name));
         widget->setGeometry(PixelGeometry(layout));
+        m_controls[IndexOf(layout.id)] = widget;
     }
-    m_text1 = findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
-    m_text2 = findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+    m_text1 = static_cast<QPlainTextEdit*>(control(ControlId::Text1));
+    m_text2 = static_cast<QPlainTextEdit*>(control(ControlId::Text2));
 
     // The output box takes no typing or pasting, yet its text can still be
     // selected by mouse or keyboard and copied.
@@ -202,27 +211,20 @@ void MainWindow::chainTabOrder()
     // keep their tab index but are passed over, as the user sees it.
     std::vector<const ControlLayout*> ordered;
     for (const ControlLayout& layout : kControls) {
-        if (layout.tabIndex != kNoTabIndex && control(layout.name)->focusPolicy() != Qt::NoFocus)
+        if (layout.tabIndex != kNoTabIndex && control(layout.id)->focusPolicy() != Qt::NoFocus)
             ordered.push_back(&layout);
     }
     std::ranges::sort(ordered, {}, &ControlLayout::tabIndex);
     for (std::size_t i = 1; i < ordered.size(); ++i)
-        QWidget::setTabOrder(control(ordered[i - 1]->name), control(ordered[i]->name));
+        QWidget::setTabOrder(control(ordered[i - 1]->id), control(ordered[i]->id));
 }
 
 void MainWindow::connectButtons()
 {
-    const auto button = [this](std::string_view name) {
-        return findChild<QPushButton*>(FromUtf8(name));
-    };
-    connect(button("Command1"), &QPushButton::clicked, this, &MainWindow::convertClicked);
-    connect(button("Command2"), &QPushButton::clicked, this, &MainWindow::clearClicked);
-    connect(button("Command3"), &QPushButton::clicked, this, &MainWindow::exitClicked);
-}
-
-QWidget* MainWindow::control(std::string_view name) const
-{
-    return findChild<QWidget*>(FromUtf8(name));
+    const auto button = [this](ControlId id) { return static_cast<QPushButton*>(control(id)); };
+    connect(button(ControlId::Command1), &QPushButton::clicked, this, &MainWindow::convertClicked);
+    connect(button(ControlId::Command2), &QPushButton::clicked, this, &MainWindow::clearClicked);
+    connect(button(ControlId::Command3), &QPushButton::clicked, this, &MainWindow::exitClicked);
 }
 
 }  // namespace zentavo

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "window/layout.h"
+
 #include <QString>
 #include <QWidget>
 
-#include <string_view>
+#include <array>
 
 QT_BEGIN_NAMESPACE
 class QPlainTextEdit;
@@ -32,8 +34,9 @@ private:
     void createControls();
     void chainTabOrder();
     void connectButtons();
-    [[nodiscard]] QWidget* control(std::string_view name) const;
+    [[nodiscard]] QWidget* control(ControlId id) const { return m_controls[IndexOf(id)]; }
 
+    std::array<QWidget*, kControlCount> m_controls{};
     QPlainTextEdit* m_text1 = nullptr;
     QPlainTextEdit* m_text2 = nullptr;
 };

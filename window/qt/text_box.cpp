@@ -1,5 +1,7 @@
 #include "window/qt/text_box.h"
 
+#include "window/qt/wait_cursor.h"
+
 #include <QMimeData>
 
 namespace zentavo {
@@ -22,8 +24,11 @@ bool TextBox::canInsertFromMimeData(const QMimeData* source) const
 
 void TextBox::insertFromMimeData(const QMimeData* source)
 {
-    if (HoldsText(source))
-        QPlainTextEdit::insertFromMimeData(source);
+    if (!HoldsText(source))
+        return;
+    // A long paste takes the box a while to lay out.
+    const WaitCursor waiting;
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 }  // namespace zentavo

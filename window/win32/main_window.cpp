@@ -1,19 +1,20 @@
 #include "window/win32/main_window.h"
 
 #include "digest/digest.h"
-#include "digest/message_packing.h"
-#include "digest/word_error.h"
 #include "resources/resource_ids.h"
 #include "text/message_bytes.h"
+#include "window/convert.h"
+#include "window/win32/box_text.h"
 #include "window/win32/control_classes.h"
 #include "window/win32/device_pixels.h"
 #include "window/win32/push_button.h"
 #include "window/win32/system_dpi.h"
 #include "window/win32/text_box.h"
-#include "window/win32/window_text.h"
+#include "window/win32/wait_cursor.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace zentavo::win32 {
@@ -29,15 +30,17 @@ constexpr COLORREF kFrameColour = RGB(0xFF, 0xFF, 0xFF);
 // Enter and Escape on its own.
 constexpr int kFirstControlId = 100;
 
-// Why Convert changed nothing, and how long a text may be.
-[[nodiscard]] std::wstring TooLongMessage()
+[[nodiscard]] constexpr int ControlWindowId(ControlId id)
 {
-    // wsprintf is user32's own, where std::to_wstring would link in a printf
-    // of the C runtime, 14 KB of it.
-    wchar_t text[128];
-    wsprintfW(text, L"文本太长，无法计算 MD5 摘要。\n\n按 GB18030 编码后，文本最多可有 %lu 个字节。",
-              static_cast<unsigned long>(MaxMessageBytes));
-    return text;
+    return kFirstControlId + static_cast<int>(IndexOf(id));
+}
+
+[[nodiscard]] std::optional<ControlId> ControlOfWindowId(int windowId)
+{
+    const int index = windowId - kFirstControlId;
+    if (index < 0 || index >= static_cast<int>(kControlCount))
+        return std::nullopt;
+    return kControls[static_cast<std::size_t>(index)].id;
 }
 
 [[nodiscard]] std::wstring Widen(std::string_view utf8)
@@ -55,20 +58,14 @@ constexpr int kFirstControlId = 100;
     return kind == ControlKind::PushButton || kind == ControlKind::TextBox;
 }
 
-[[nodiscard]] const ControlLayout* FindLayout(std::string_view name)
-{
-    const auto found = std::ranges::find(kControls, name, &ControlLayout::name);
-    return found == kControls.end() ? nullptr : &*found;
-}
-
 // A control's top-left corner in the client area, in twips: a frame's
 // children are placed from the frame's corner.
 [[nodiscard]] POINT ClientOriginTwips(const ControlLayout& layout)
 {
     POINT origin{layout.left, layout.top};
-    if (const ControlLayout* parent = FindLayout(layout.parent)) {
-        origin.x += parent->left;
-        origin.y += parent->top;
+    if (layout.parent) {
+        origin.x += LayoutOf(*layout.parent).left;
+        origin.y += LayoutOf(*layout.parent).top;
     }
     return origin;
 }
@@ -151,7 +148,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         OnSetFocus();
         return 0;
     case WM_COMMAND:
-        OnCommand(LOWORD(wParam), HIWORD(wParam));
+        OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
         return 0;
     case WM_DRAWITEM:
         OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
@@ -184,10 +181,11 @@ bool MainWindow::OnCreate()
     CreateControls();
     if (std::ranges::find(m_controls, nullptr) != m_controls.end())
         return false;
-    m_text1 = Control("Text1");
-    m_text2 = Control("Text2");
-    // No length limit: 0 lifts the edit control's default of 32 Ki characters.
-    SendMessageW(m_text1, EM_SETLIMITTEXT, 0, 0);
+    m_text1 = control(ControlId::Text1);
+    m_text2 = control(ControlId::Text2);
+    // The input box holds as much as this process can lay out and digest;
+    // the output box, whose text is ours, has no limit past the default's.
+    SendMessageW(m_text1, EM_SETLIMITTEXT, kInputBoxLimit, 0);
     SendMessageW(m_text2, EM_SETLIMITTEXT, 0, 0);
     // The output box takes no typing or pasting, yet its text can still be
     // selected and copied.
@@ -214,18 +212,30 @@ void MainWindow::OnSetFocus()
     SetFocus(m_focus ? m_focus : m_text1);
 }
 
-void MainWindow::OnCommand(int id, UINT code)
+void MainWindow::OnCommand(int id, UINT code, HWND sender)
 {
-    const int index = id - kFirstControlId;
-    if (code != BN_CLICKED || index < 0 || index >= static_cast<int>(kControls.size()))
+    const std::optional<ControlId> control = ControlOfWindowId(id);
+    if (!control || sender != this->control(*control))
         return;
-    const std::string_view name = kControls[static_cast<std::size_t>(index)].name;
-    if (name == "Command1")
+    if (code == EN_MAXTEXT && *control == ControlId::Text1) {
+        // The box refused what would have passed its limit and is as it was.
+        ShowNotice(kInputBoxFullNotice);
+        return;
+    }
+    if (code != BN_CLICKED)
+        return;
+    switch (*control) {
+    case ControlId::Command1:
         ConvertClicked();
-    else if (name == "Command2")
+        break;
+    case ControlId::Command2:
         ClearClicked();
-    else if (name == "Command3")
+        break;
+    case ControlId::Command3:
         ExitClicked();
+    default:
+        break;
+    }
 }
 
 void MainWindow::OnDrawItem(const DRAWITEMSTRUCT& item)
@@ -252,12 +262,12 @@ HBRUSH MainWindow::OnCtlColorStatic(HDC dc, HWND control)
         SetBkColor(dc, GetSysColor(COLOR_WINDOW));
         return GetSysColorBrush(COLOR_WINDOW);
     }
-    if (control == Control("Label1")) {
+    if (control == this->control(ControlId::Label1)) {
         // Transparent: the text goes straight onto the window's own background.
         SetBkMode(dc, TRANSPARENT);
         return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     }
-    if (control == Control("Frame1") || control == Control("Frame2")) {
+    if (control == this->control(ControlId::Frame1) || control == this->control(ControlId::Frame2)) {
         SetBkColor(dc, kFrameColour);
         return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     }
@@ -289,16 +299,18 @@ void MainWindow::OnDestroy()
 
 void MainWindow::ConvertClicked()
 {
-    const std::u16string sMessage = WindowText<char16_t>(m_text1);
-    if (sMessage.empty())
-        return;
-    try {
-        const std::wstring digest = DigestText(sMessage);
+    ConvertResult result;
+    {
+        const WaitCursor waiting;
+        // The box's own buffer, read in place.
+        std::optional<BoxText> text;
+        result = ConvertCopiedText([&] { return text.emplace(m_text1).utf16(); });
+    }
+    if (result.outcome == ConvertOutcome::Digest) {
+        const std::wstring digest(result.digest.begin(), result.digest.end());
         SetWindowTextW(m_text2, digest.c_str());
-    } catch (const WordError&) {
-        // Both boxes stay as they were; the user learns why nothing changed.
-        const std::wstring title = Widen(kWindowTitle);
-        MessageBoxW(m_window, TooLongMessage().c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
+    } else if (const Notice* notice = result.notice()) {
+        ShowNotice(*notice);
     }
 }
 
@@ -325,12 +337,12 @@ void MainWindow::CreateControls()
         // pass that on. Clipping siblings keeps a frame off the box inside it.
         m_controls[i] = CreateWindowExW(0, control.className, caption.c_str(),
                                         WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | control.style, 0, 0, 0, 0, m_window,
-                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + static_cast<int>(i))),
+                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlWindowId(layout.id))),
                                         m_instance, nullptr);
         if (m_controls[i] && layout.kind == ControlKind::PushButton)
             TakeButtonKeys(m_controls[i]);
         if (m_controls[i] && layout.kind == ControlKind::TextBox)
-            TakeTextBoxMouse(m_controls[i]);
+            TakeTextBoxInput(m_controls[i]);
     }
 }
 
@@ -400,10 +412,12 @@ void MainWindow::ShowCentred(int showCommand)
     UpdateWindow(m_window);
 }
 
-HWND MainWindow::Control(std::string_view name) const
+void MainWindow::ShowNotice(const Notice& notice) const
 {
-    const ControlLayout* layout = FindLayout(name);
-    return layout ? m_controls[static_cast<std::size_t>(layout - kControls.data())] : nullptr;
+    // Both boxes stay as they were; the user learns why nothing changed.
+    const std::wstring text = Widen(notice.text) + L"\n\n" + Widen(notice.detail);
+    const std::wstring title = Widen(kWindowTitle);
+    MessageBoxW(m_window, text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace zentavo::win32

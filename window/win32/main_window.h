@@ -8,7 +8,6 @@
 
 #include <array>
 #include <string>
-#include <string_view>
 
 namespace zentavo::win32 {
 
@@ -25,6 +24,7 @@ public:
     [[nodiscard]] bool Create(int showCommand);
 
     [[nodiscard]] HWND handle() const noexcept { return m_window; }
+    [[nodiscard]] HWND control(ControlId id) const noexcept { return m_controls[IndexOf(id)]; }
 
     // The digest of a text, with its line breaks as CR LF and each character
     // as its GB18030 bytes.
@@ -37,7 +37,7 @@ private:
     bool OnCreate();
     void OnActivate(bool active);
     void OnSetFocus();
-    void OnCommand(int id, UINT code);
+    void OnCommand(int id, UINT code, HWND control);
     void OnDrawItem(const DRAWITEMSTRUCT& item);
     [[nodiscard]] HBRUSH OnCtlColorStatic(HDC dc, HWND control);
     void OnNextDlgCtl(WPARAM target, bool isHandle);
@@ -53,11 +53,11 @@ private:
     void ApplyDpi(UINT dpi);
     void PlaceControls();
     void ShowCentred(int showCommand);
-    [[nodiscard]] HWND Control(std::string_view name) const;
+    void ShowNotice(const Notice& notice) const;
 
     HINSTANCE m_instance;
     HWND m_window = nullptr;
-    std::array<HWND, kControls.size()> m_controls{};
+    std::array<HWND, kControlCount> m_controls{};
     HWND m_text1 = nullptr;
     HWND m_text2 = nullptr;
     // The control that had the focus when the window was last deactivated.

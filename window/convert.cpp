@@ -1,0 +1,50 @@
+#include "window/convert.h"
+
+#include "digest/digest.h"
+#include "digest/message_packing.h"
+#include "digest/word_error.h"
+#include "text/message_bytes.h"
+
+#include <cstdint>
+#include <utility>
+
+namespace zentavo {
+
+static_assert(HoldsDecimal(kTooLongNotice.detail, MaxMessageBytes),
+              "the too-long notice names the engine's longest message");
+
+const Notice* ConvertResult::notice() const noexcept
+{
+    switch (outcome) {
+    case ConvertOutcome::TooLong:
+        return &kTooLongNotice;
+    case ConvertOutcome::OutOfMemory:
+        return &kOutOfMemoryNotice;
+    case ConvertOutcome::Unchanged:
+    case ConvertOutcome::Digest:
+        break;
+    }
+    return nullptr;
+}
+
+ConvertResult ConvertText(std::u16string_view sText) noexcept
+{
+    if (sText.empty())
+        return {ConvertOutcome::Unchanged, {}};
+    // Counted first, so that a text too long for the digest is told apart
+    // before any memory is asked for it.
+    const std::uint64_t length = MessageBytesLength(sText);
+    if (length > MaxMessageBytes)
+        return {ConvertOutcome::TooLong, {}};
+    try {
+        PaddedMessage message(static_cast<std::size_t>(length));
+        WriteMessageBytes(sText, message.bytes());
+        return {ConvertOutcome::Digest, DigestText(std::move(message))};
+    } catch (const WordError&) {
+        return {ConvertOutcome::TooLong, {}};
+    } catch (const std::bad_alloc&) {
+        return {ConvertOutcome::OutOfMemory, {}};
+    }
+}
+
+}  // namespace zentavo
