@@ -1,10 +1,14 @@
 // Cost of Convert on a large input, stage by stage, beside the digest alone.
 // The stages around the digest should together cost no more than the digest,
-// and our GB18030 encoding no more than Qt's (ICU's) on the same text.
+// and our GB18030 encoding no more than Qt's (ICU's) on the same text. Then
+// the memory Convert adds, per byte of the message.
 
+#include "tests/support/heap_hooks.h"
 #include "bench/sample_text.h"
 #include "digest/digest.h"
+#include "digest/message_packing.h"
 #include "text/message_bytes.h"
+#include "window/convert.h"
 #include "window/qt/main_window.h"
 
 #include <QApplication>
@@ -15,9 +19,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -43,11 +50,12 @@ constexpr qsizetype kTextLength = qsizetype{16} << 20;  // characters
     return text;
 }
 
-[[nodiscard]] std::string OurBytes(const QString& text)
+[[nodiscard]] std::u16string_view Utf16(const QString& text)
 {
-    return zentavo::MessageBytes(
-        std::u16string_view(QStringView(text).utf16(), static_cast<std::size_t>(text.size())));
+    return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
 }
+
+[[nodiscard]] std::string OurBytes(const QString& text) { return zentavo::MessageBytes(Utf16(text)); }
 
 // The window and the stages' inputs, made once: filling the box with 16 MiB
 // takes longer than any one stage.
@@ -94,17 +102,19 @@ void BM_1_ReadBox(benchmark::State& state)
 const QString& MixedText() { return TheSetup().rawText; }
 const QString& ChineseText() { return TheSetup().chineseText; }
 
-// Our one pass: line breaks to CR LF and every character to its GB18030 bytes.
+// Our one pass: line breaks to CR LF and every character to its GB18030
+// bytes, counted first, then written into the padded message as Convert does.
 void BM_2_MessageBytes(benchmark::State& state, const QString& (*input)())
 {
-    const QString& text = input();
-    std::size_t size = 0;
+    const std::u16string_view text = Utf16(input());
+    std::uint64_t size = 0;
     for (auto _ : state) {
-        const std::string bytes = OurBytes(text);
-        size = bytes.size();
-        benchmark::DoNotOptimize(bytes.data());
+        size = zentavo::MessageBytesLength(text);
+        zentavo::PaddedMessage message(static_cast<std::size_t>(size));
+        zentavo::WriteMessageBytes(text, message.bytes());
+        benchmark::DoNotOptimize(message.bytes().data());
     }
-    CountBytes(state, size);
+    CountBytes(state, static_cast<std::size_t>(size));
 }
 
 // Qt's encoder on the same text, for comparison: it only encodes, leaving
@@ -126,11 +136,16 @@ void BM_3_QStringEncoder(benchmark::State& state, const QString& (*input)())
     CountBytes(state, static_cast<std::size_t>(size));
 }
 
+// The padded message filled once; each round copies it in (a memcpy, a few
+// ms) and digests it, padding included.
 void BM_4_Digest(benchmark::State& state)
 {
     const std::string& bytes = TheSetup().bytes;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(zentavo::DigestText(bytes));
+    for (auto _ : state) {
+        zentavo::PaddedMessage message(bytes.size());
+        std::ranges::copy(bytes, message.bytes().begin());
+        benchmark::DoNotOptimize(zentavo::DigestText(std::move(message)));
+    }
     CountBytes(state);
 }
 
@@ -165,6 +180,28 @@ BENCHMARK(BM_4_Digest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_5_WriteOutputBox)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_6_ConvertTotal)->Unit(benchmark::kMillisecond);
 
+// The memory one Convert adds while it runs, beyond the box: the copy Qt
+// makes of the document's text (two bytes a UTF-16 unit, from Qt's own heap,
+// which the count does not see, so it is worked out) and the heap of ours.
+void ReportConvertMemory()
+{
+    Setup& setup = TheSetup();
+    const QString& text = setup.rawText;
+    const double messageBytes = static_cast<double>(setup.bytes.size());
+    const std::size_t before = zentavo::testing::HeapInUse();
+    zentavo::testing::ResetHeapPeak();
+    const zentavo::ConvertResult result = zentavo::ConvertCopiedText([&] { return Utf16(text); });
+    const double ours = static_cast<double>(zentavo::testing::HeapPeak() - before);
+    const double copy = static_cast<double>(text.size()) * sizeof(char16_t);
+    std::printf("\nMemory Convert adds on %lld characters (%.0f message bytes)%s:\n"
+                "  our heap (padded message)   %.3fx the message\n"
+                "  Qt's copy of the box's text %.3fx the message\n"
+                "  together                    %.3fx the message\n",
+                static_cast<long long>(text.size()), messageBytes,
+                result.digest == setup.digest.toStdString() ? "" : " (A DIFFERENT DIGEST)", ours / messageBytes,
+                copy / messageBytes, (ours + copy) / messageBytes);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -175,5 +212,6 @@ int main(int argc, char* argv[])
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    ReportConvertMemory();
     return 0;
 }

@@ -3,74 +3,20 @@
 // beyond its message.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <openssl/evp.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <new>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/heap_hooks.h"
 #include "digest/digest.h"
-
-namespace {
-
-// Heap in use and its high-water mark, kept by the operator new below.
-std::atomic<std::size_t> heapInUse{0};
-std::atomic<std::size_t> heapPeak{0};
-
-// Takes a new block into the count; a null block is a failed allocation.
-void* Counted(void* block) {
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    const std::size_t inUse = heapInUse += malloc_usable_size(block);
-    std::size_t peak = heapPeak.load();
-    while (inUse > peak && !heapPeak.compare_exchange_weak(peak, inUse)) {
-    }
-    return block;
-}
-
-void* CountedAllocate(std::size_t size) { return Counted(std::malloc(size == 0 ? 1 : size)); }
-
-// For the alignments beyond malloc's own, such as the huge-page alignment of
-// a long message's Words.
-void* CountedAllocate(std::size_t size, std::align_val_t alignment) {
-    void* block = nullptr;
-    if (posix_memalign(&block, static_cast<std::size_t>(alignment), size == 0 ? 1 : size) != 0) {
-        block = nullptr;
-    }
-    return Counted(block);
-}
-
-void CountedFree(void* block) noexcept {
-    if (block != nullptr) {
-        heapInUse -= malloc_usable_size(block);
-        std::free(block);
-    }
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAllocate(size); }
-void* operator new[](std::size_t size) { return CountedAllocate(size); }
-void operator delete(void* block) noexcept { CountedFree(block); }
-void operator delete[](void* block) noexcept { CountedFree(block); }
-void operator delete(void* block, std::size_t) noexcept { CountedFree(block); }
-void operator delete[](void* block, std::size_t) noexcept { CountedFree(block); }
-void* operator new(std::size_t size, std::align_val_t alignment) { return CountedAllocate(size, alignment); }
-void* operator new[](std::size_t size, std::align_val_t alignment) { return CountedAllocate(size, alignment); }
-void operator delete(void* block, std::align_val_t) noexcept { CountedFree(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { CountedFree(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { CountedFree(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { CountedFree(block); }
 
 namespace {
 
@@ -103,10 +49,10 @@ const std::string& Buffer(std::size_t bytes) {
 // Heap taken by one digest beyond its message, per message byte.
 double ExtraHeapPerByte(std::size_t bytes) {
     const std::string& message = Buffer(bytes);
-    const std::size_t before = heapInUse.load();
-    heapPeak = before;
+    const std::size_t before = zentavo::testing::HeapInUse();
+    zentavo::testing::ResetHeapPeak();
     benchmark::DoNotOptimize(zentavo::DigestText(message));
-    return static_cast<double>(heapPeak.load() - before) / static_cast<double>(bytes);
+    return static_cast<double>(zentavo::testing::HeapPeak() - before) / static_cast<double>(bytes);
 }
 
 void BM_DigestText(benchmark::State& state, std::size_t bytes) {

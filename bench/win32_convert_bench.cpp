@@ -7,13 +7,16 @@
 //   --rich-edit   also fills a Rich Edit 4.1 box (MSFTEDIT_CLASS), which wine
 //                 takes minutes over at 16 MiB
 
+#include "tests/support/heap_hooks.h"
 #include "bench/sample_text.h"
 #include "digest/digest.h"
+#include "digest/message_packing.h"
 #include "text/message_bytes.h"
+#include "window/convert.h"
+#include "window/win32/box_text.h"
 #include "window/win32/control_classes.h"
 #include "window/win32/main_window.h"
 #include "window/win32/win32_handles.h"
-#include "window/win32/window_text.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -133,7 +136,7 @@ void ReportFill(const wchar_t* className, const char* label, bool plainRichText,
     std::printf("| %s | %zu MiB | %.0f ms | %.0f ms |\n", label, mebibytes, setText, paste);
 }
 
-// The window's first two tab stops: the input box and Convert.
+// Convert in the window itself, stage by stage, and the heap it adds.
 void ReportConvert(HINSTANCE instance, int repetitions)
 {
     zentavo::win32::MainWindow window(instance);
@@ -141,20 +144,27 @@ void ReportConvert(HINSTANCE instance, int repetitions)
         std::printf("cannot create the window\n");
         return;
     }
-    const HWND text1 = GetNextDlgTabItem(window.handle(), nullptr, FALSE);
-    const HWND convert = GetNextDlgTabItem(window.handle(), text1, FALSE);
-    const HWND text2 = GetNextDlgTabItem(window.handle(), GetNextDlgTabItem(window.handle(),
-                                         GetNextDlgTabItem(window.handle(), convert, FALSE), FALSE), FALSE);
+    const HWND text1 = window.control(zentavo::ControlId::Text1);
+    const HWND text2 = window.control(zentavo::ControlId::Text2);
+    const HWND convert = window.control(zentavo::ControlId::Command1);
     const std::wstring input = MakeInput(16 * kMebi);
     SetWindowTextW(text1, input.c_str());
     DrainMessages();
 
-    std::u16string boxText;
+    std::u16string_view boxText;
     const double read = MedianOf(repetitions, [&] {
-        boxText = zentavo::win32::WindowText<char16_t>(text1);
+        const zentavo::win32::BoxText text(text1);
+        boxText = text.utf16();
     });
-    std::string bytes;
-    const double rule = MedianOf(repetitions, [&] { bytes = zentavo::MessageBytes(boxText); });
+    // The box is not changed from here on, so its buffer stays where it is.
+    const zentavo::win32::BoxText text(text1);
+    std::uint64_t length = 0;
+    const double count = MedianOf(repetitions, [&] { length = zentavo::MessageBytesLength(text.utf16()); });
+    const std::string bytes = zentavo::MessageBytes(text.utf16());
+    const double rule = MedianOf(repetitions, [&] {
+        zentavo::PaddedMessage message(static_cast<std::size_t>(length));
+        zentavo::WriteMessageBytes(text.utf16(), message.bytes());
+    });
     std::string digest;
     const double hash = MedianOf(repetitions, [&] { digest = zentavo::DigestText(bytes); });
     const std::wstring wideDigest(digest.begin(), digest.end());
@@ -167,12 +177,21 @@ void ReportConvert(HINSTANCE instance, int repetitions)
     GetWindowTextW(text2, shown, 40);
     const bool same = wideDigest == shown;
 
+    const std::size_t before = zentavo::testing::HeapInUse();
+    zentavo::testing::ResetHeapPeak();
+    SendMessageW(convert, BM_CLICK, 0, 0);
+    const double added = static_cast<double>(zentavo::testing::HeapPeak() - before);
+
     std::printf("\nConvert on %zu characters (%zu bytes), medians of %d:\n\n", boxText.size(), bytes.size(), repetitions);
     std::printf("| stage | median |\n|---|---|\n");
-    std::printf("| read the box | %.1f ms |\n| text rule (CR LF, GB18030) | %.1f ms |\n", read, rule);
+    std::printf("| read the box (in place) | %.3f ms |\n", read);
+    std::printf("| text rule: count the bytes | %.1f ms |\n", count);
+    std::printf("| text rule: count, then write them into the padded message | %.1f ms |\n", count + rule);
     std::printf("| digest | %.1f ms |\n| write the output box | %.2f ms |\n", hash, write);
     std::printf("| whole Convert | %.1f ms (%.2fx the digest alone)%s |\n", total, total / hash,
                 same ? "" : " WROTE A DIFFERENT DIGEST");
+    std::printf("\nHeap Convert adds: %.0f bytes, %.4fx the message's %zu bytes\n", added,
+                added / static_cast<double>(bytes.size()), bytes.size());
     DestroyWindow(window.handle());
 }
 

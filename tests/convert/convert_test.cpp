@@ -1,6 +1,6 @@
 #include "digest/digest.h"
 #include "digest/message_packing.h"
-#include "tests/support/allocation_limit.h"
+#include "tests/support/heap_hooks.h"
 #include "text/message_bytes.h"
 #include "window/convert.h"
 #include "window/layout.h"

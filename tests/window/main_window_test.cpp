@@ -1,10 +1,12 @@
 #include "digest/digest.h"
 #include "window/layout.h"
 #include "window/qt/main_window.h"
-#include "tests/support/allocation_limit.h"
+#include "tests/support/heap_hooks.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -387,12 +389,18 @@ TEST_F(MainWindowTest, ConvertWithoutTheMemoryItNeedsIsExplainedAndChangesNothin
         large += QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcde\n");
     text1()->setPlainText(large);
     const auto shown = CloseNextMessageBox();
+    std::optional<Qt::CursorShape> cursorDuring;
     {
         // The padded message needs a block of about 1 MiB; nothing else does.
-        const testing::AllocationLimit limit(512 * 1024);
+        // While Convert asks for it, the wait cursor shows.
+        const testing::AllocationLimit limit(512 * 1024, [&] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            cursorDuring = cursor ? cursor->shape() : Qt::ArrowCursor;
+        });
         click("Command1");
         EXPECT_GT(limit.refusals(), 0U);
     }
+    EXPECT_EQ(cursorDuring, Qt::WaitCursor);
     EXPECT_TRUE(shown->contains(FromUtf8(kOutOfMemoryNotice.text))) << shown->toStdString();
     EXPECT_TRUE(shown->contains(FromUtf8(kOutOfMemoryNotice.detail))) << shown->toStdString();
     EXPECT_EQ(text1()->toPlainText(), large);

@@ -1,12 +1,15 @@
 #include "window/qt/text_box.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace zentavo {
 namespace {
@@ -56,6 +59,24 @@ TEST(TextBoxTest, TakesOnlyTextFromAPaste)
         box.insertFromMimeData(data.get());
         EXPECT_EQ(box.toPlainText(), row.after);
     }
+}
+
+// A long paste holds the event loop while the box lays the text out; the
+// wait cursor is the user's sign that the program is at work.
+TEST(TextBoxTest, ShowsTheWaitCursorWhileAPasteRuns)
+{
+    OpenTextBox box;
+    std::optional<Qt::CursorShape> during;
+    QObject::connect(&box, &QPlainTextEdit::textChanged, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        during = cursor ? cursor->shape() : Qt::ArrowCursor;
+    });
+    auto data = std::make_unique<QMimeData>();
+    data->setText("pasted");
+    box.insertFromMimeData(data.get());
+    EXPECT_EQ(box.toPlainText(), "pasted");
+    EXPECT_EQ(during, Qt::WaitCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
