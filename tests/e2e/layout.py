@@ -10,6 +10,8 @@ class Layout:
     def __init__(self, table):
         self.title = table["title"]
         self.client_size = (table["clientWidth"], table["clientHeight"])
+        # The most UTF-16 units the input box of Zentavo.exe takes.
+        self.input_box_limit = table["inputBoxLimit"]
         self.controls = {c["name"]: c for c in table["controls"]}
         self.rects = {}
         for name, control in self.controls.items():

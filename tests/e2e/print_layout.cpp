@@ -49,6 +49,7 @@ int main() {
               << "  \"title\": " << Quoted(kWindowTitle) << ",\n"
               << "  \"clientWidth\": " << TwipsToPixels(kClientWidthTwips) << ",\n"
               << "  \"clientHeight\": " << TwipsToPixels(kClientHeightTwips) << ",\n"
+              << "  \"inputBoxLimit\": " << kInputBoxLimit << ",\n"
               << "  \"controls\": [\n";
     for (std::size_t i = 0; i < kControls.size(); ++i) {
         const ControlLayout& c = kControls[i];

@@ -392,6 +392,17 @@ class Session:
             check(time.monotonic() < deadline, "no menu or dialog of zentavo showed in %d s" % timeout)
             time.sleep(0.1)
 
+    def wait_no_popups(self, timeout=30):
+        """Returns once the program shows no window but its main one."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self.sync()
+            ids = self.x(["xdotool", "search", "--onlyvisible"] + self.front_end.own_windows(self)).split()
+            if all(window == self.window for window in ids):
+                return
+            check(time.monotonic() < deadline, "a menu or dialog of zentavo still shows after %d s" % timeout)
+            time.sleep(0.1)
+
     def read_text(self, image, label, languages="chi_sim"):
         """What tesseract OCR reads in a picture (kept in the case's directory),
         with the spaces it puts between CJK characters taken out."""

@@ -369,6 +369,54 @@ def case_big_paste(session):
     check(session.read_box("Text1") == "", "Text1 not empty after 清空")
 
 
+# Ways a long text can come into the input box of Zentavo.exe, whose limit is
+# the layout table's inputBoxLimit: (what is pasted, how), each one unit more
+# than fits beside the "abc" typed first.  The line breaks are the text of
+# 24 Mi breaks that, before the limit, ended the program on 转换 for want of
+# memory.
+OVERFULL_PASTES = [
+    ("letters", "ctrl+v"),
+    ("letters", "shift+Insert"),
+    ("line breaks", "ctrl+v"),
+]
+
+
+def overfull_text(kind, limit):
+    if kind == "line breaks":
+        # The clipboard gives each LF to wine's box as CR LF, two units.
+        return "\n" * (24 << 20)
+    return "x" * (limit - len("abc") + 1)
+
+
+def case_input_box_full(session):
+    limit = session.layout.input_box_limit
+    session.type("abc")
+    for kind, how in OVERFULL_PASTES:
+        what = "%s %s" % (kind, how)
+        session.set_clipboard(overfull_text(kind, limit))
+        session.click("Text1")
+        session.key("ctrl+End")
+        session.key(how)
+        # The refusal is a message box of the program's own, over the window.
+        (left, top, width, height), = session.popups(timeout=120)
+        text = session.read_text(session.grab_screen().crop(left, top, width, height), "full-" + what,
+                                 languages="chi_sim+eng")
+        check(str(limit) in text, "%s: the notice does not name the limit %d (OCR read %r)"
+              % (what, limit, text))
+        session.key("Return")
+        session.wait_no_popups()
+        got = session.read_box("Text1")
+        check(got == "abc", "%s: Text1 holds %d characters after the refused paste, want abc"
+              % (what, len(got)))
+        print("  %s: refused, Text1 kept abc" % what)
+    # The box still takes what fits, and Convert digests it.
+    session.set_clipboard("def")
+    session.click("Text1")
+    session.key("ctrl+End", "ctrl+v")
+    session.click("Command1")
+    check_digest(session, "abcdef", "after the refused pastes")
+
+
 def check_captions(session, image):
     """Each caption's ink in the screenshot has the shape of its text drawn as the
     program draws it (the front end's reference): a wrong, missing or
@@ -572,6 +620,7 @@ CASES = {
     "screenshot_2x": case_screenshot_2x,
     "no_display": case_no_display,
     "input_method": case_input_method,
+    "input_box_full": case_input_box_full,
 }
 
 
