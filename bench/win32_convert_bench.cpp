@@ -136,6 +136,29 @@ void ReportFill(const wchar_t* className, const char* label, bool plainRichText,
     std::printf("| %s | %zu MiB | %.0f ms | %.0f ms |\n", label, mebibytes, setText, paste);
 }
 
+// A paste into the window's own input box, beside the bare EDIT of the same
+// size above: the difference is our share (the limit check, the wait cursor).
+void ReportWindowPaste(HINSTANCE instance, std::size_t mebibytes)
+{
+    zentavo::win32::MainWindow window(instance);
+    if (!window.Create(SW_SHOWNOACTIVATE)) {
+        std::printf("cannot create the window\n");
+        return;
+    }
+    const HWND text1 = window.control(zentavo::ControlId::Text1);
+    const std::wstring text = MakeInput(mebibytes * kMebi);
+    PutOnClipboard(window.handle(), text);
+    SetFocus(text1);
+    const double paste = MillisecondsOf([&] {
+        SendMessageW(text1, WM_PASTE, 0, 0);
+        DrainMessages();
+    });
+    const auto length = static_cast<std::size_t>(GetWindowTextLengthW(text1));
+    std::printf("| Text1 of the window | %zu MiB | | %.0f ms%s |\n", mebibytes, paste,
+                length == text.size() ? "" : " (NOT ALL PASTED)");
+    DestroyWindow(window.handle());
+}
+
 // Convert in the window itself, stage by stage, and the heap it adds.
 void ReportConvert(HINSTANCE instance, int repetitions)
 {
@@ -218,6 +241,8 @@ int main(int argc, char** argv)
         if (haveRichEdit)
             ReportFill(MSFTEDIT_CLASS, "RICHEDIT50W", true, mebibytes);
     }
+    for (const std::size_t mebibytes : {std::size_t{4}, std::size_t{16}})
+        ReportWindowPaste(GetModuleHandleW(nullptr), mebibytes);
     std::fflush(stdout);
     ReportConvert(GetModuleHandleW(nullptr), repetitions);
     return 0;

@@ -148,7 +148,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         OnSetFocus();
         return 0;
     case WM_COMMAND:
-        OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+        OnCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_DRAWITEM:
         OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
@@ -212,10 +212,10 @@ void MainWindow::OnSetFocus()
     SetFocus(m_focus ? m_focus : m_text1);
 }
 
-void MainWindow::OnCommand(int id, UINT code, HWND sender)
+void MainWindow::OnCommand(int id, UINT code)
 {
     const std::optional<ControlId> control = ControlOfWindowId(id);
-    if (!control || sender != this->control(*control))
+    if (!control)
         return;
     if (code == EN_MAXTEXT && *control == ControlId::Text1) {
         // The box refused what would have passed its limit and is as it was.
@@ -224,18 +224,12 @@ void MainWindow::OnCommand(int id, UINT code, HWND sender)
     }
     if (code != BN_CLICKED)
         return;
-    switch (*control) {
-    case ControlId::Command1:
+    if (*control == ControlId::Command1)
         ConvertClicked();
-        break;
-    case ControlId::Command2:
+    else if (*control == ControlId::Command2)
         ClearClicked();
-        break;
-    case ControlId::Command3:
+    else if (*control == ControlId::Command3)
         ExitClicked();
-    default:
-        break;
-    }
 }
 
 void MainWindow::OnDrawItem(const DRAWITEMSTRUCT& item)

@@ -37,7 +37,7 @@ private:
     bool OnCreate();
     void OnActivate(bool active);
     void OnSetFocus();
-    void OnCommand(int id, UINT code, HWND control);
+    void OnCommand(int id, UINT code);
     void OnDrawItem(const DRAWITEMSTRUCT& item);
     [[nodiscard]] HBRUSH OnCtlColorStatic(HDC dc, HWND control);
     void OnNextDlgCtl(WPARAM target, bool isHandle);
