@@ -104,7 +104,9 @@ bool MainWindow::Create(int showCommand)
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     windowClass.lpszClassName = kWindowClassName;
-    if (!RegisterClassExW(&windowClass))
+    // A second window of the process (a test's, a benchmark's) finds the
+    // class there already.
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         return false;
 
     const std::wstring title = Widen(kWindowTitle);
