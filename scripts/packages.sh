@@ -13,7 +13,7 @@ TEST_PACKAGES=(
     python3
     xvfb xauth xdotool xclip x11-apps x11-utils imagemagick
     desktop-file-utils appstream
-    dpkg-dev file lintian
+    dpkg-dev file lintian man-db
     binutils-mingw-w64-i686
     libx11-dev
     icu-devtools
