@@ -2,6 +2,7 @@
 // read one character at a time gives, and every character must take as many
 // bytes as the encoding allows it.
 
+#include "tests/text/gb18030_cases.h"
 #include "tests/text/message_bytes_reference.h"
 #include "text/message_bytes.h"
 
@@ -100,6 +101,22 @@ struct FuzzText {
 constexpr std::uint32_t kLastBmpIndex = 39419;
 constexpr std::uint32_t kFirstSupplementaryIndex = 189000;
 
+// The code points an edition moved, whose codes are known one by one and
+// stand out of the order below: U+1E3F and U+E7C7 swapped codes in 2005, and
+// those of kChangedIn2022 in 2022.
+[[nodiscard]] const char* MovedCode(char32_t scalarValue)
+{
+    if (scalarValue == 0x1E3F)
+        return "a8bc";
+    if (scalarValue == 0xE7C7)
+        return "8135f437";
+    for (const CodeCase& moved : kChangedIn2022) {
+        if (moved.scalarValue == scalarValue)
+            return moved.gb18030;
+    }
+    return nullptr;
+}
+
 // Checks the shape of one character's code: how many bytes it may take and
 // which bytes may stand where. Four-byte BMP codes are noted in fourByteBmp.
 void CheckCode(const Character& character, const std::string& code, std::size_t at,
@@ -116,6 +133,9 @@ void CheckCode(const Character& character, const std::string& code, std::size_t 
         return;
     }
     const char32_t scalarValue = character.scalarValue;
+    const char* const moved = MovedCode(scalarValue);
+    if (moved != nullptr && Hex(code) != moved)
+        Fail("a moved code point off its known code", at);
     const auto byte = [&code](std::size_t i) { return unsigned{static_cast<unsigned char>(code[i])}; };
     if (scalarValue < 0x80) {
         if (code.size() != 1 || byte(0) != scalarValue)
@@ -132,7 +152,7 @@ void CheckCode(const Character& character, const std::string& code, std::size_t 
                 Fail("a supplementary code off its place", at);
         } else if (index > kLastBmpIndex) {
             Fail("a BMP code past 84 31 A4 39", at);
-        } else {
+        } else if (moved == nullptr) {
             fourByteBmp.emplace_back(scalarValue, index);
         }
     } else {
@@ -141,9 +161,9 @@ void CheckCode(const Character& character, const std::string& code, std::size_t 
 }
 
 // The BMP's four-byte codes go to the code points without a shorter code in
-// code point order, one after another: U+0080 takes index 0, U+FFFF the last,
-// and between two such code points the index grows by one at least and by no
-// more than the code points do.
+// code point order, one after another, the moved ones aside: U+0080 takes
+// index 0, U+FFFF the last, and between two such code points the index grows
+// by one at least and by no more than the code points do.
 void CheckFourByteOrder(std::vector<std::pair<char32_t, std::uint32_t>>& fourByteBmp)
 {
     fourByteBmp.emplace_back(0x80, 0);
