@@ -37,17 +37,17 @@ constexpr std::size_t kNearPieceEnd = 128;
     }
 }
 
+struct FuzzText {
+    std::u16string text;
+    std::size_t leadIn;  // the units of the lead-in, which are its bytes as well
+};
+
 // The text an input stands for. The first two bytes give a lead-in of ASCII
 // letters; then each byte below 0x80 is that ASCII unit (CR and LF among
 // them), and a byte from 0x80 up takes the next two as a unit, kept as it is
 // or forced into a high surrogate, a low surrogate or U+2028 and U+2029, as
 // the byte's low bits say. Breaks and surrogates so come often and in every
 // order, and a pair can be split by anything.
-struct FuzzText {
-    std::u16string text;
-    std::size_t leadIn;  // the units of the lead-in, which are its bytes as well
-};
-
 [[nodiscard]] FuzzText TextOf(const std::uint8_t* data, std::size_t size)
 {
     std::u16string text;
@@ -79,9 +79,11 @@ struct FuzzText {
     return {std::move(text), leadIn};
 }
 
+// Ends the run with what went wrong and where: a character's or a byte's
+// place, or a count, as each check says.
 [[noreturn]] void Fail(const char* what, std::size_t at)
 {
-    std::fprintf(stderr, "message_bytes_fuzzer: %s (character %zu)\n", what, at);
+    std::fprintf(stderr, "message_bytes_fuzzer: %s (at %zu)\n", what, at);
     std::abort();
 }
 
