@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the .deb, checks its control fields and contents, has lintian find nothing above
 # info level in it, installs it with apt-get the way a user does, starts the installed
-# program under a private Xvfb, waits for its window, ends it and removes the package again. Whatever fails, the package, the program and the X
-# server do not outlive the script.
+# program under a private Xvfb, waits for its window, ends it and removes the package again.
+# Whatever fails, the package, the program and the X server do not outlive the script.
 # usage: deb.sh CPACK BUILD_DIR WORK_DIR STAGE_DIR
 set -euo pipefail
 cpack=$1 build=$2 work=$3 stage=$4
