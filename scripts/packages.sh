@@ -13,7 +13,7 @@ TEST_PACKAGES=(
     python3
     xvfb xauth xdotool xclip x11-apps x11-utils imagemagick
     desktop-file-utils appstream
-    dpkg-dev file
+    dpkg-dev file lintian man-db
     binutils-mingw-w64-i686
     libx11-dev
     icu-devtools
@@ -24,6 +24,10 @@ TEST_PACKAGES=(
     # Without it wine polls the X clipboard only every 2 s, so a paste may bring the old text.
     libxfixes3:i386
 )
+
+# What the fuzz targets need on top (scripts/fuzz.sh): clang with its libFuzzer and
+# sanitizer runtimes; OpenSSL, their MD5 reference, is among the test packages.
+FUZZ_PACKAGES=(clang-16 libclang-rt-16-dev libssl-dev)
 
 # What comparing compilers and counting instructions needs, beside the benchmarks;
 # scripts/compare_compilers.sh installs them itself.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program three times (Linux optimised, Linux with
 # ASan and UBSan, and Zentavo.exe for Windows) and runs every test: unit, window,
-# sanitizer, the Windows tests under wine, end-to-end and install.
+# sanitizer, the Windows tests under wine, end-to-end and install, and a short run of each
+# fuzz target.
 # ZENTAVO_JOBS sets the parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,6 +35,13 @@ ctest --preset windows -j "$jobs"
 
 echo "== tests, release build"
 ctest --preset release -j "$jobs"
+
+# Each fuzz target for a short while, side by side (clang, ASan and UBSan, in build/fuzz),
+# then their regression inputs and seeds once more through CTest.
+echo "== fuzz targets, 20 s each"
+scripts/fuzz.sh all 20
+echo "== fuzz regression inputs"
+ctest --preset fuzz -j "$jobs"
 
 echo "== benchmark smoke run"
 build/release/bench/digest_bench --benchmark_min_time=0.01

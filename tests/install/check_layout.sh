@@ -11,8 +11,10 @@ icon_sizes=(16 24 32 48 64 256)
 expected=(
     usr/bin/zentavo
     usr/share/applications/zentavo.desktop
+    usr/share/doc/zentavo/changelog.gz
     usr/share/doc/zentavo/copyright
     usr/share/icons/hicolor/scalable/apps/zentavo.svg
+    usr/share/man/man1/zentavo.1.gz
     usr/share/metainfo/org.example.zentavo.metainfo.xml
 )
 for size in "${icon_sizes[@]}"; do
@@ -47,6 +49,18 @@ svg=$stage/usr/share/icons/hicolor/scalable/apps/zentavo.svg
 if [ -f "$svg" ]; then
     file -b "$svg" | grep -q 'SVG' || fail "scalable icon is not SVG: $(file -b "$svg")"
 fi
+
+# gzip -9n: the header holds no file name and no time, so the bytes are the same in every
+# build, and says the most compression was used (XFL 2).
+for compressed in usr/share/doc/zentavo/changelog.gz usr/share/man/man1/zentavo.1.gz; do
+    [ -f "$stage/$compressed" ] || continue
+    header=$(od -An -tx1 -N10 "$stage/$compressed" | tr -d ' \n')
+    # ID1 ID2 CM, FLG, MTIME (4 bytes), XFL, OS
+    [[ $header =~ ^1f8b08(..)(........)(..) ]] || { fail "$compressed is not gzip: $header"; continue; }
+    [ "${BASH_REMATCH[1]}" = 00 ] || fail "$compressed carries a file name or other extras (FLG ${BASH_REMATCH[1]})"
+    [ "${BASH_REMATCH[2]}" = 00000000 ] || fail "$compressed carries a time stamp"
+    [ "${BASH_REMATCH[3]}" = 02 ] || fail "$compressed is not compressed with gzip -9 (XFL ${BASH_REMATCH[3]})"
+done
 
 [ $status -eq 0 ] && echo "layout OK: ${#expected[@]} files"
 exit $status

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the .deb, checks its control fields and contents, installs it with apt-get the way a
-# user does, starts the installed program under a private Xvfb, waits for its window, ends
-# it and removes the package again. Whatever fails, the package, the program and the X
-# server do not outlive the script.
+# Builds the .deb, checks its control fields and contents, has lintian find nothing above
+# info level in it, installs it with apt-get the way a user does, starts the installed
+# program under a private Xvfb, waits for its window, ends it and removes the package again.
+# Whatever fails, the package, the program and the X server do not outlive the script.
 # usage: deb.sh CPACK BUILD_DIR WORK_DIR STAGE_DIR
 set -euo pipefail
 cpack=$1 build=$2 work=$3 stage=$4
@@ -82,6 +82,15 @@ diff <(cd "$stage" && find . -type f -printf '/%P\n' | sort) \
 mkdir "$work/root"
 dpkg-deb -x "$deb" "$work/root"
 file -b "$work/root/usr/bin/zentavo" | grep -q ', stripped' || die "packaged binary is not stripped"
+changelog_version=$(zcat "$work/root/usr/share/doc/zentavo/changelog.gz" | dpkg-parsechangelog -l - -S Version) \
+    || die "the packaged changelog does not parse"
+[ "$changelog_version" = "$(field Version)" ] \
+    || die "the changelog's latest entry is $changelog_version, the package $(field Version)"
+
+echo "== lintian"
+# Every tag is shown; an error or a warning fails the test, info and pedantic ones do not.
+lintian --pedantic --display-info --fail-on error,warning "$deb" \
+    || die "lintian reports errors or warnings in $(basename "$deb")"
 
 echo "== installing $deb"
 cd "$work"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Validates the desktop entry and the AppStream metainfo as installed, and checks that the
-# names they use for each other, the binary and the icon resolve inside the install.
+# Validates the desktop entry, the AppStream metainfo and the manual page as installed, and
+# checks that the names they use for each other, the binary and the icon resolve inside the
+# install.
 # usage: validate.sh STAGE_DIR
 set -euo pipefail
 stage=$1
@@ -53,5 +54,24 @@ binary=$(metainfo_value '<binary>')
 grep -Eq '<release version="1\.00" date="[0-9]{4}-[0-9]{2}-[0-9]{2}"' "$metainfo" \
     || fail "metainfo has no dated release 1.00"
 
-[ $status -eq 0 ] && echo "desktop entry and metainfo OK"
+# The manual page formats with no message at all, the way lintian reads it (man on a UTF-8
+# terminal) and from groff itself with every warning on.
+manual=$share/man/man1/zentavo.1.gz
+if [ -f "$manual" ]; then
+    report=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$manual" 2>&1 >/dev/null) \
+        || fail "man cannot format $manual"
+    [ -z "$report" ] || fail "man --warnings: $report"
+    report=$(zcat "$manual" | LC_ALL=C.UTF-8 groff -ww -z -k -man -Tutf8 2>&1) || fail "groff cannot format $manual"
+    [ -z "$report" ] || fail "groff -ww: $report"
+    # What it must tell: the captions the window shows, and that the program takes no options.
+    page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$manual" 2>/dev/null)
+    for caption in 输入框 MD5加密后 转换 清空 退出; do
+        grep -Fq "$caption" <<<"$page" || fail "the manual page does not name the caption $caption"
+    done
+    grep -q '^OPTIONS' <<<"$page" || fail "the manual page has no OPTIONS section"
+else
+    fail "no manual page at ${manual#"$stage"/}"
+fi
+
+[ $status -eq 0 ] && echo "desktop entry, metainfo and manual page OK"
 exit $status

@@ -1,4 +1,5 @@
 #include "tests/text/gb18030_cases.h"
+#include "tests/text/message_bytes_reference.h"
 #include "text/gb18030.h"
 #include "text/message_bytes.h"
 
@@ -13,38 +14,6 @@
 
 namespace zentavo {
 namespace {
-
-[[nodiscard]] std::string Code(char32_t scalarValue)
-{
-    char code[gb18030::kMaxCodeBytes];
-    return std::string(code, gb18030::AppendCode(scalarValue, code));
-}
-
-// The plain reading of the whole rule, one character at a time.
-[[nodiscard]] std::string MessageBytesOneByOne(std::u16string_view text)
-{
-    const auto isHigh = [](char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
-    const auto isLow = [](char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
-    std::string bytes;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        const bool hasNext = i + 1 < text.size();
-        if (unit == u'\r' && hasNext && text[i + 1] == u'\n') {
-            bytes += "\r\n";
-            ++i;
-        } else if (unit == u'\r' || unit == u'\n' || unit == 0x2028 || unit == 0x2029) {
-            bytes += "\r\n";
-        } else if (isHigh(unit) && hasNext && isLow(text[i + 1])) {
-            bytes += Code(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00));
-            ++i;
-        } else if (isHigh(unit) || isLow(unit)) {
-            bytes += '\x1A';
-        } else {
-            bytes += Code(unit);
-        }
-    }
-    return bytes;
-}
 
 struct TextCase {
     const char* name;
