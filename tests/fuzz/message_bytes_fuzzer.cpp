@@ -19,14 +19,15 @@
 namespace zentavo {
 namespace {
 
-// MessageBytes goes through the text in pieces of this many units.
+// Long ASCII lead-ins, of about one or two of these, put what follows deep in
+// a text that the rule counts in one pass and writes in another, four units
+// at a time where it can.
 constexpr std::size_t kPieceUnits = 4096;
 constexpr std::size_t kNearPieceEnd = 128;
 
 // The length of the ASCII lead-in the first two bytes b0, b1 ask for: none,
-// so that short texts stay quick; up to 128 units short of or past the first
-// or the second piece end, so that what follows straddles it; or any length
-// up to four pieces.
+// so that short texts stay quick; up to 128 units short of or past one or
+// two lengths of kPieceUnits; or any length up to four of them.
 [[nodiscard]] std::size_t LeadInOf(std::uint8_t b0, std::uint8_t b1)
 {
     switch (b0 >> 6) {

@@ -190,9 +190,10 @@ TEST(MessageBytes, CopiesAsciiByteForByte)
 
 TEST(MessageBytes, AgreesWithTheRuleAcrossLongTexts)
 {
-    // The text goes through in pieces of 4096 units: a special
-    // at every offset around the first two piece ends and past them must
-    // come out whole, a pair or a CR LF split by the piece end included.
+    // The bytes are counted in one pass and written in a second, straight
+    // into storage of the counted size: a special deep in a long ASCII run,
+    // at every offset against the four-unit blocks there, must come out
+    // whole and counted alike, a pair or a CR LF across a block included.
     constexpr std::size_t kLength = 5 * 4096 + 7;
     const std::u16string ascii(kLength, u'x');
     for (const std::u16string_view special : kSpecials) {
