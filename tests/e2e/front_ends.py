@@ -9,6 +9,9 @@ import shutil
 import subprocess
 import time
 
+from failures import CaseFailure, check
+from x_session import spawn
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 WINE_SCRIPTS = os.path.join(HERE, "..", "wine")
 
@@ -50,9 +53,13 @@ class QtFrontEnd:
         # Qt answers a _NET_WM_PING only after the events queued before it.
         session.ping()
 
-    def settle_copy(self, session, sentinel_owner):
-        # The program owns the clipboard itself as soon as it has copied.
+    def await_clipboard(self, session, holds, what):
+        # Qt asks the X clipboard's owner itself, when it pastes.
         pass
+
+    def copied_text(self, session, sentinel, sentinel_owner):
+        # The program owns the clipboard itself as soon as it has copied.
+        return session.get_clipboard()
 
     def own_windows(self, session):
         return ["--pid", str(session.program.pid)]
@@ -82,9 +89,13 @@ class WineFrontEnd:
     # Wine's registry, which it writes as it runs: copied, not linked.
     REGISTRY_FILES = ("system.reg", "user.reg", "userdef.reg")
 
+    # Generous: wine gives up on a silent clipboard owner after a second or so.
+    CLIPBOARD_CEILING = 60
+
     def __init__(self, args):
         self.args = args
         self.prefix = None
+        self.probe = None       # the clipboard probe, running in the prefix
 
     def template(self, scale):
         """The prefix that runs at `scale` times 96 dots per inch, made if missing."""
@@ -115,6 +126,10 @@ class WineFrontEnd:
                        capture_output=True, timeout=60)
 
     def ended(self, session):
+        if self.probe is not None:
+            self.probe.stdin.close()
+            session.end(self.probe)
+            self.probe = None
         if self.prefix is None:
             return
         self.wineserver("-k")
@@ -130,13 +145,55 @@ class WineFrontEnd:
         session.ping()
         session.ping()
 
-    def settle_copy(self, session, sentinel_owner, timeout=2.0):
-        # Wine hands a copied text to the X clipboard from another process, a
-        # moment later; the xclip holding the sentinel ends once it has. If it
-        # never does, nothing was copied.
-        deadline = time.monotonic() + timeout
-        while sentinel_owner.poll() is None and time.monotonic() < deadline:
+    def windows_clipboard(self, session):
+        """(number of formats, text or None) of the Windows clipboard, from the
+        probe in this case's prefix."""
+        if self.probe is None:
+            self.probe = spawn([os.path.join(WINE_SCRIPTS, "run.sh"), self.prefix,
+                                self.args.clipboard_probe], env=dict(session.env),
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=session.log("clipboard-probe.log"))
+        while True:
+            self.probe.stdin.write(b"?\n")
+            self.probe.stdin.flush()
+            header = self.probe.stdout.readline().decode().split()
+            check(header, "the clipboard probe ended (status %s)" % self.probe.poll())
+            if header != ["busy"]:
+                break
             time.sleep(0.02)
+        formats, size = int(header[0]), int(header[1])
+        text = self.probe.stdout.read(size).decode("utf-8") if size >= 0 else None
+        return formats, text
+
+    def await_clipboard(self, session, holds, what):
+        """Waits until the Windows clipboard shows the X clipboard's last
+        change: wine's clipboard thread takes up each change in turn, so once
+        the last one shows, every earlier one has too, and none lands later
+        over what the program copies or pastes."""
+        deadline = time.monotonic() + self.CLIPBOARD_CEILING
+        while True:
+            formats, text = self.windows_clipboard(session)
+            if holds(formats, text):
+                return
+            check(time.monotonic() < deadline, "wine did not take up %s in %d s: the Windows "
+                  "clipboard has %d formats and the text %r" % (what, self.CLIPBOARD_CEILING, formats,
+                                                                  text if text is None else text[:80]))
+            time.sleep(0.02)
+
+    def copied_text(self, session, sentinel, sentinel_owner):
+        # The sentinel is on the Windows side too (await_clipboard), so the copy,
+        # handled by the time sync() returns, has replaced it there or not at
+        # all. Wine then hands the copy to the X clipboard from its own thread,
+        # a moment later: the xclip holding the sentinel ends once it has.
+        _, text = self.windows_clipboard(session)
+        if text == sentinel:
+            return sentinel
+        try:
+            sentinel_owner.wait(self.CLIPBOARD_CEILING)
+        except subprocess.TimeoutExpired:
+            raise CaseFailure("wine copied %r but did not take the X clipboard in %d s"
+                              % (text, self.CLIPBOARD_CEILING))
+        return session.get_clipboard()
 
     def own_windows(self, session):
         return ["--classname", os.path.basename(self.args.program).lower()]

@@ -268,7 +268,23 @@ class Session:
     def set_clipboard(self, text, selection="clipboard", target=None):
         """Owns the clipboard with `text` (or bytes, offered as the MIME type
         `target`) through an xclip that serves it until someone else takes the
-        clipboard (or the session ends); returns that xclip."""
+        clipboard (or the session ends), once the program can paste it; returns
+        that xclip."""
+        proc = self.own_selection(text, selection, target)
+        if selection == "clipboard":
+            if target is None:
+                # Wine puts CR before each LF that it takes from X.
+                plain = text.replace("\r\n", "\n")
+                self.front_end.await_clipboard(
+                    self, lambda formats, got: got is not None and got.replace("\r\n", "\n") == plain,
+                    "the clipboard's new text")
+            else:
+                self.front_end.await_clipboard(
+                    self, lambda formats, got: formats > 0 and got is None, "the clipboard's %s" % target)
+        return proc
+
+    def own_selection(self, text, selection, target=None):
+        """An xclip that owns `selection` with `text` and serves it."""
         err_path = os.path.join(self.workdir, "xclip-%d.log" % len(self.helpers))
         with open(err_path, "wb") as err:
             proc = spawn(
@@ -290,13 +306,20 @@ class Session:
         """Leaves `selection` with no owner at all, as on a fresh desktop: an
         xclip takes it from whoever holds it and then ends, and the X server
         drops the ownership of a client that is gone."""
-        self.end(self.set_clipboard("", selection))
+        self.end(self.own_selection("", selection))
+        if selection == "clipboard":
+            self.front_end.await_clipboard(self, lambda formats, got: got is None,
+                                           "a clipboard left with no owner")
         self.sync()
 
     def hang_selection(self, selection="clipboard"):
         """Leaves `selection` with an owner that never answers; returns it."""
-        proc = self.set_clipboard("never sent", selection)
+        proc = self.own_selection("never sent", selection)
         os.killpg(proc.pid, signal.SIGSTOP)
+        if selection == "clipboard":
+            # Wine asks the owner for its formats or its text, and gets neither.
+            self.front_end.await_clipboard(self, lambda formats, got: got is None,
+                                           "a clipboard owner that never answers")
         return proc
 
     def set_primary(self, text):
@@ -335,8 +358,7 @@ class Session:
         select()
         self.key("ctrl+c")
         self.sync()
-        self.front_end.settle_copy(self, owner)
-        text = self.get_clipboard()
+        text = self.front_end.copied_text(self, sentinel, owner)
         check(text is not None, "nobody serves the clipboard after copying")
         return "" if text == sentinel else text
 

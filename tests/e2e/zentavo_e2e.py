@@ -627,6 +627,7 @@ def main():
     parser.add_argument("--caption-tool", required=True,
                         help="draws caption texts as the program would (for wine, a Windows program)")
     parser.add_argument("--wine-prefixes", help="where the wine prefixes are made (for wine)")
+    parser.add_argument("--clipboard-probe", help="tells what the Windows clipboard holds (for wine)")
     parser.add_argument("--workdir", default=os.getcwd(), help="where logs and screenshots go")
     parser.add_argument("--save-screenshot", help="also write the opened window's PNG here")
     parser.add_argument("cases", nargs="*", help="cases to run (default: all): %s" % ", ".join(CASES))
