@@ -10,7 +10,7 @@ import subprocess
 import time
 
 from failures import CaseFailure, check
-from x_session import spawn
+from x_session import CEILING, spawn
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WINE_SCRIPTS = os.path.join(HERE, "..", "wine")
@@ -30,8 +30,9 @@ class QtFrontEnd:
 
     name = "qt"
     icon_sizes = (16, 32, 48)
-    # Seconds from WM_DELETE_WINDOW to the program's end.
-    close_allowance = 2.0
+    # Keys that close the window, beside WM_DELETE_WINDOW: none without a
+    # window manager, which is what binds Alt+F4 on Linux.
+    close_keys = ()
     # The caption tool draws at the scale of the display alone, not Qt's own.
     references_at_any_scale = False
     # The widget class whose default font draws each kind of caption.
@@ -67,8 +68,7 @@ class QtFrontEnd:
     def reference_glyphs(self, session, kind, background, texts):
         """Ink of each text drawn with the default font of the kind's widget class,
         regular and bold, from several sub-pixel starts."""
-        out = session.x([self.args.caption_tool, self.CAPTION_CLASSES[kind], background] + list(texts),
-                        timeout=30)
+        out = session.x([self.args.caption_tool, self.CAPTION_CLASSES[kind], background] + list(texts))
         return glyph_sets(out)
 
 
@@ -79,18 +79,14 @@ class WineFrontEnd:
     name = "win32"
     # Wine hands the X server the window's big and small icons.
     icon_sizes = (16, 32)
-    # Destroying a window, wine waits up to 2 s for a window manager to
-    # withdraw it; the test display has none.
-    close_allowance = 5.0
+    # Windows itself closes the active window on Alt+F4.
+    close_keys = ("alt+F4",)
     # The GDI caption tool draws at the density of the prefix it runs in.
     references_at_any_scale = True
     # A registry file per density other than 96 dots per inch.
     DENSITY_SETTINGS = {2: os.path.join(HERE, "high_dpi.reg")}
     # Wine's registry, which it writes as it runs: copied, not linked.
     REGISTRY_FILES = ("system.reg", "user.reg", "userdef.reg")
-
-    # Generous: wine gives up on a silent clipboard owner after a second or so.
-    CLIPBOARD_CEILING = 60
 
     def __init__(self, args):
         self.args = args
@@ -170,13 +166,13 @@ class WineFrontEnd:
         change: wine's clipboard thread takes up each change in turn, so once
         the last one shows, every earlier one has too, and none lands later
         over what the program copies or pastes."""
-        deadline = time.monotonic() + self.CLIPBOARD_CEILING
+        deadline = time.monotonic() + CEILING
         while True:
             formats, text = self.windows_clipboard(session)
             if holds(formats, text):
                 return
             check(time.monotonic() < deadline, "wine did not take up %s in %d s: the Windows "
-                  "clipboard has %d formats and the text %r" % (what, self.CLIPBOARD_CEILING, formats,
+                  "clipboard has %d formats and the text %r" % (what, CEILING, formats,
                                                                   text if text is None else text[:80]))
             time.sleep(0.02)
 
@@ -189,10 +185,10 @@ class WineFrontEnd:
         if text == sentinel:
             return sentinel
         try:
-            sentinel_owner.wait(self.CLIPBOARD_CEILING)
+            sentinel_owner.wait(CEILING)
         except subprocess.TimeoutExpired:
             raise CaseFailure("wine copied %r but did not take the X clipboard in %d s"
-                              % (text, self.CLIPBOARD_CEILING))
+                              % (text, CEILING))
         return session.get_clipboard()
 
     def own_windows(self, session):
@@ -202,7 +198,7 @@ class WineFrontEnd:
         """Ink of each text drawn by GDI in the system's message font, under wine
         in this case's prefix, as the program draws every caption."""
         out = session.x([os.path.join(WINE_SCRIPTS, "run.sh"), self.prefix, self.args.caption_tool,
-                         background] + list(texts), timeout=60)
+                         background] + list(texts))
         return glyph_sets(out)
 
 

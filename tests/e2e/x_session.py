@@ -14,6 +14,9 @@ from failures import CaseFailure, check
 from images import Image
 
 SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 800
+# Every wait is for a state (a window mapped, a text served, a process gone);
+# this ceiling only ends a hang, on a machine as slow and busy as it may be.
+CEILING = 120
 
 
 def die_with_us():
@@ -88,7 +91,7 @@ class Session:
             write_fd = -1
             # Xvfb writes the display number it took once it accepts clients.
             number = b""
-            deadline = time.monotonic() + 15
+            deadline = time.monotonic() + CEILING
             while not number.endswith(b"\n"):
                 remaining = deadline - time.monotonic()
                 check(remaining > 0, "Xvfb did not report a display in time")
@@ -123,7 +126,7 @@ class Session:
             argv, env=dict(env, **(extra_env or {})), stdin=subprocess.DEVNULL,
             stdout=self.log("zentavo.log"), stderr=subprocess.STDOUT)
         ids = self.x(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                      "^%s$" % self.layout.title], timeout=30).split()
+                      "^%s$" % self.layout.title], timeout=CEILING).split()
         check(len(ids) == 1, "expected one visible window named %s, found %r"
               % (self.layout.title, ids))
         self.window = ids[0]
@@ -201,7 +204,7 @@ class Session:
         bus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self.log("dbus.log"))
         self.services.append(bus)
-        ready, _, _ = select.select([bus.stdout], [], [], 15)
+        ready, _, _ = select.select([bus.stdout], [], [], CEILING)
         check(ready, "dbus-daemon did not report its address in time")
         env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
         check(env["DBUS_SESSION_BUS_ADDRESS"], "dbus-daemon ended without an address")
@@ -213,10 +216,10 @@ class Session:
         self.services.append(spawn(["ibus-daemon", "-r", "-x"], env=env, stdin=subprocess.DEVNULL,
                                    stdout=self.log("ibus.log"), stderr=subprocess.STDOUT))
         # `ibus engine NAME` fails even when it switched; `ibus engine` tells.
-        deadline = time.monotonic() + 20
+        deadline = time.monotonic() + CEILING
         while True:
-            subprocess.run(["ibus", "engine", engine], env=env, capture_output=True, timeout=10)
-            current = subprocess.run(["ibus", "engine"], env=env, capture_output=True, timeout=10)
+            subprocess.run(["ibus", "engine", engine], env=env, capture_output=True, timeout=CEILING)
+            current = subprocess.run(["ibus", "engine"], env=env, capture_output=True, timeout=CEILING)
             if current.stdout.decode().strip() == engine:
                 break
             check(time.monotonic() < deadline, "ibus did not take up %s in time" % engine)
@@ -226,11 +229,11 @@ class Session:
 
     # -- running X clients
 
-    def x(self, argv, timeout=10):
+    def x(self, argv, timeout=CEILING):
         """Runs an X client on this display; its output, or a failure."""
         return self.run(argv, timeout=timeout)
 
-    def run(self, argv, env=None, timeout=30):
+    def run(self, argv, env=None, timeout=CEILING):
         """Runs a tool with this session's environment, or `env`; its output, or a failure."""
         result = subprocess.run(argv, env=env or self.env, capture_output=True, timeout=timeout)
         check(result.returncode == 0, "%s failed (%d): %s"
@@ -293,7 +296,7 @@ class Session:
         self.helpers.append(proc)
         proc.stdin.write(text.encode("utf-8") if isinstance(text, str) else text)
         proc.stdin.close()
-        deadline = time.monotonic() + 20
+        deadline = time.monotonic() + CEILING
         while True:
             with open(err_path, "rb") as f:
                 if b"Waiting for selection requests" in f.read():
@@ -326,7 +329,7 @@ class Session:
         """Owns the primary selection, which a middle click pastes."""
         self.set_clipboard(text, selection="primary")
 
-    def get_clipboard(self, timeout=30):
+    def get_clipboard(self, timeout=CEILING):
         """The clipboard's text, or None while nobody serves it (an owner busy
         digesting a long text does not answer either)."""
         try:
@@ -343,9 +346,21 @@ class Session:
         self.require_alive()
         self.front_end.sync(self)
 
+    def sync_or_exit(self):
+        """Syncs with the program as sync() does and returns None, or, when the
+        program has ended instead, its exit status."""
+        try:
+            self.sync()
+            return None
+        except CaseFailure:
+            status = self.wait_exit()
+            if status is None:
+                raise
+            return status
+
     def ping(self):
         """Sends the window a _NET_WM_PING and waits for its answer."""
-        self.x([self.args.wm_tool, "ping", self.window], timeout=60)
+        self.x([self.args.wm_tool, "ping", self.window], timeout=CEILING + 30)
 
     def copy_selection(self, select):
         """What Ctrl+C copies after `select()` has selected something.  Copying
@@ -373,7 +388,7 @@ class Session:
 
     def grab_screen(self):
         blob = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
-                              capture_output=True, timeout=20, check=True).stdout
+                              capture_output=True, timeout=CEILING, check=True).stdout
         return Image.from_ppm(blob)
 
     def grab(self):
@@ -388,20 +403,21 @@ class Session:
         image.write_png(os.path.join(self.workdir, "%02d-%s.png" % (self.shots, label)))
         return image
 
-    def wait_painted(self, timeout=10):
-        """Waits until two grabs in a row agree and the client area is not blank."""
-        deadline = time.monotonic() + timeout
+    def wait_painted(self):
+        """Waits until the client area is not blank and the same on both sides
+        of a sync, after which the program has drawn all it had to draw."""
+        deadline = time.monotonic() + CEILING
         last = None
-        while time.monotonic() < deadline:
+        while True:
+            self.sync()
             image = self.grab()
             blank = image.data == image.data[:3] * (image.width * image.height)
             if last is not None and image.data == last.data and not blank:
                 return image
             last = image
-            time.sleep(0.15)
-        raise CaseFailure("the window did not finish painting in %ds" % timeout)
+            check(time.monotonic() < deadline, "the window did not finish painting in %d s" % CEILING)
 
-    def popups(self, timeout=10):
+    def popups(self, timeout=CEILING):
         """Screen rectangles of the program's other visible windows (menus and
         dialogs), once there is at least one."""
         deadline = time.monotonic() + timeout
@@ -423,15 +439,17 @@ class Session:
         # Tesseract misreads glyphs of 12 pixels ("https:" as "httpsif"); at
         # twice the size it reads both programs' fonts reliably.
         enlarged = os.path.join(self.workdir, "%02d-%s-ocr.png" % (self.shots, label))
-        subprocess.run(["convert", path, "-resize", "200%", enlarged], check=True, timeout=30)
+        subprocess.run(["convert", path, "-resize", "200%", enlarged], check=True, timeout=CEILING)
         result = subprocess.run(["tesseract", enlarged, "-", "-l", languages, "--psm", "6"],
-                                capture_output=True, timeout=60)
+                                capture_output=True, timeout=CEILING)
         check(result.returncode == 0, "tesseract failed: %s" % result.stderr.decode(errors="replace"))
         text = result.stdout.decode("utf-8", errors="replace")
         print("  OCR of %s: %r" % (label, text))
         return text.replace(" ", "")
 
-    def wait_exit(self, timeout):
+    def wait_exit(self, timeout=CEILING):
+        """The program's exit status once it has ended, or None if it still
+        runs after `timeout` seconds."""
         try:
             return self.program.wait(timeout)
         except subprocess.TimeoutExpired:
