@@ -70,7 +70,13 @@ class Session:
             raise
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, kind, error, trace):
+        if kind is not None and self.xvfb is not None and self.xvfb.poll() is None:
+            # The screen as the failure left it, beside the logs.
+            try:
+                self.grab_screen().write_png(os.path.join(self.workdir, "failed-screen.png"))
+            except Exception as grab_error:  # the failure itself matters more
+                print("  no screenshot of the failure: %s" % grab_error)
         self.stop()
         return False
 
@@ -224,8 +230,14 @@ class Session:
                 break
             check(time.monotonic() < deadline, "ibus did not take up %s in time" % engine)
             time.sleep(0.1)
+        # Programs that take input through XIM (wine) look for its server once,
+        # as they start: ibus's X side must have announced itself by then.
+        while "@server=ibus" not in self.x(["xprop", "-root", "XIM_SERVERS"]):
+            check(time.monotonic() < deadline, "ibus did not offer XIM on the display in time")
+            time.sleep(0.1)
         return {k: env[k] for k in ("HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
-                                    "DBUS_SESSION_BUS_ADDRESS")} | {"QT_IM_MODULE": "ibus"}
+                                    "DBUS_SESSION_BUS_ADDRESS")} | {"QT_IM_MODULE": "ibus",
+                                                                     "XMODIFIERS": "@im=ibus"}
 
     # -- running X clients
 
@@ -362,27 +374,36 @@ class Session:
         """Sends the window a _NET_WM_PING and waits for its answer."""
         self.x([self.args.wm_tool, "ping", self.window], timeout=CEILING + 30)
 
-    def copy_selection(self, select):
+    def copy_selection(self, select, shows_text=False):
         """What Ctrl+C copies after `select()` has selected something.  Copying
         an empty selection leaves the clipboard alone, so a sentinel goes in
         first: if it is still there once the copy has been handled, nothing
-        was selected."""
+        was selected.  Keys typed through an input method may reach the
+        program after sync() returns; with `shows_text` (the screen shows the
+        selection is not empty), the copy is waited for until it has come."""
         self.sentinels += 1
         sentinel = "zentavo-e2e-sentinel-%d" % self.sentinels
         owner = self.set_clipboard(sentinel)
         select()
         self.key("ctrl+c")
         self.sync()
-        text = self.front_end.copied_text(self, sentinel, owner)
-        check(text is not None, "nobody serves the clipboard after copying")
-        return "" if text == sentinel else text
+        deadline = time.monotonic() + CEILING
+        while True:
+            text = self.front_end.copied_text(self, sentinel, owner)
+            check(text is not None, "nobody serves the clipboard after copying")
+            if text != sentinel or not shows_text:
+                return "" if text == sentinel else text
+            check(time.monotonic() < deadline, "nothing copied in %d s from a selection that "
+                  "shows text" % CEILING)
+            time.sleep(0.05)
+            self.sync()
 
-    def read_box(self, name):
+    def read_box(self, name, shows_text=False):
         """The text of a box, selected and copied out with the keyboard."""
         def select_all():
             self.click(name)
             self.key("ctrl+a")
-        return self.copy_selection(select_all)
+        return self.copy_selection(select_all, shows_text)
 
     # -- looking
 
@@ -416,6 +437,21 @@ class Session:
                 return image
             last = image
             check(time.monotonic() < deadline, "the window did not finish painting in %d s" % CEILING)
+
+    def wait_box(self, name, shows, what):
+        """The inside of a box, in device pixels, once `shows(image)` holds for
+        it and it stays the same across a sync: for keys that reach the
+        program through an input method, on the method's own time."""
+        left, top, width, height = self.scaled(self.layout.rects[name])
+        deadline = time.monotonic() + CEILING
+        last = None
+        while True:
+            self.sync()
+            grabbed = self.grab().crop(left + 2, top + 2, width - 4, height - 4)
+            if last is not None and grabbed.data == last.data and shows(grabbed):
+                return grabbed
+            last = grabbed
+            check(time.monotonic() < deadline, "%s did not show %s in %d s" % (name, what, CEILING))
 
     def popups(self, timeout=CEILING):
         """Screen rectangles of the program's other visible windows (menus and

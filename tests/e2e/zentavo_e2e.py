@@ -522,25 +522,62 @@ def case_no_display(session):
           "said %r" % said)
 
 
-# Pinyin typed through the input method: (keys after the pinyin, what Text1
-# then holds).  Space takes the first candidate, 1 picks it by number, Escape
-# drops the pre-edit text.
-PINYIN_INPUTS = [("space", "中文"), ("1", "中文"), ("Escape", "")]
+# Pinyin typed through the input method: (what Text1 holds before, keys after
+# the pinyin, what Text1 then holds).  Space takes the first candidate, 1 picks
+# it by number, Escape drops the pre-edit text and leaves the program running.
+PINYIN_INPUTS = [("", "space", "中文"), ("", "1", "中文"), ("中文", "Escape", "中文")]
+# More pixels differ between two pictures of a box than its blinking cursor has:
+# it shows another text.
+TEXT_PIXELS = 40
+
+
+def pixels_apart(a, b):
+    """How many pixels differ between two pictures of the same size."""
+    return sum(1 for i in range(0, len(a.data), 3) if a.data[i:i + 3] != b.data[i:i + 3])
 
 
 def case_input_method(session):
+    # Keys go through ibus, which hands them to the program on its own time,
+    # after sync() may have returned; so each step waits for what the box
+    # shows, against pictures of the box empty and holding 中文, pasted.
     session.start_program(session.start_input_method())
-    for key, want in PINYIN_INPUTS:
+
+    def looks_like(reference):
+        return lambda image: pixels_apart(image, reference) < TEXT_PIXELS
+
+    def clear():
         session.click("Text1")
         session.key("ctrl+a", "BackSpace")
+        session.wait_box("Text1", looks_like(empty), "an empty box")
+
+    def paste(text):
+        session.set_clipboard(text)
+        session.click("Text1")
+        session.key("ctrl+v")
+
+    empty = session.wait_box("Text1", lambda image: True, "its first picture")
+    paste("中文")
+    looks = {"": empty,
+             "中文": session.wait_box("Text1", lambda image: not looks_like(empty)(image), "pasted text")}
+    check(session.read_box("Text1", shows_text=True) == "中文", "pasting 中文 did not give 中文")
+    for before, key, want in PINYIN_INPUTS:
+        what = "zhongwen and %s through ibus" % key
+        clear()
+        if before:
+            paste(before)
+            session.wait_box("Text1", looks_like(looks[before]), "the pasted %s" % before)
         session.type("zhongwen")
+        session.wait_box("Text1", lambda image: not looks_like(looks[before])(image), "the pre-edit text")
         session.key(key)
-        session.wait_painted()
-        got = session.read_box("Text1")
-        check(got == want, "zhongwen and %s through ibus put %r in Text1, want %r" % (key, got, want))
-        if want:
-            session.click("Command1")
-            check_digest(session, want, "zhongwen and %s" % key)
+        session.wait_box("Text1", looks_like(looks[want]), "%s after the pre-edit" % want)
+        status = session.sync_or_exit()
+        check(status is None, "%s ended the program (status %s)" % (what, status))
+        got = session.read_box("Text1", shows_text=bool(want))
+        check(got == want, "%s put %r in Text1, want %r" % (what, got, want))
+        session.click("Command1")
+        expected = expected_digest(want)
+        got = session.read_box("Text2", shows_text=True)
+        check(got == expected, "%s: Text2 holds %r, MD5 of the GB18030 bytes is %s" % (what, got, expected))
     session.screenshot("typed")
 
 
