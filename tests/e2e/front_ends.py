@@ -9,6 +9,9 @@ import shutil
 import subprocess
 import time
 
+from failures import CaseFailure, check
+from x_session import CEILING, spawn
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 WINE_SCRIPTS = os.path.join(HERE, "..", "wine")
 
@@ -27,8 +30,9 @@ class QtFrontEnd:
 
     name = "qt"
     icon_sizes = (16, 32, 48)
-    # Seconds from WM_DELETE_WINDOW to the program's end.
-    close_allowance = 2.0
+    # Keys that close the window, beside WM_DELETE_WINDOW: none without a
+    # window manager, which is what binds Alt+F4 on Linux.
+    close_keys = ()
     # The caption tool draws at the scale of the display alone, not Qt's own.
     references_at_any_scale = False
     # The widget class whose default font draws each kind of caption.
@@ -50,9 +54,13 @@ class QtFrontEnd:
         # Qt answers a _NET_WM_PING only after the events queued before it.
         session.ping()
 
-    def settle_copy(self, session, sentinel_owner):
-        # The program owns the clipboard itself as soon as it has copied.
+    def await_clipboard(self, session, holds, what):
+        # Qt asks the X clipboard's owner itself, when it pastes.
         pass
+
+    def copied_text(self, session, sentinel, sentinel_owner):
+        # The program owns the clipboard itself as soon as it has copied.
+        return session.get_clipboard()
 
     def own_windows(self, session):
         return ["--pid", str(session.program.pid)]
@@ -60,8 +68,7 @@ class QtFrontEnd:
     def reference_glyphs(self, session, kind, background, texts):
         """Ink of each text drawn with the default font of the kind's widget class,
         regular and bold, from several sub-pixel starts."""
-        out = session.x([self.args.caption_tool, self.CAPTION_CLASSES[kind], background] + list(texts),
-                        timeout=30)
+        out = session.x([self.args.caption_tool, self.CAPTION_CLASSES[kind], background] + list(texts))
         return glyph_sets(out)
 
 
@@ -72,9 +79,8 @@ class WineFrontEnd:
     name = "win32"
     # Wine hands the X server the window's big and small icons.
     icon_sizes = (16, 32)
-    # Destroying a window, wine waits up to 2 s for a window manager to
-    # withdraw it; the test display has none.
-    close_allowance = 5.0
+    # Windows itself closes the active window on Alt+F4.
+    close_keys = ("alt+F4",)
     # The GDI caption tool draws at the density of the prefix it runs in.
     references_at_any_scale = True
     # A registry file per density other than 96 dots per inch.
@@ -85,6 +91,7 @@ class WineFrontEnd:
     def __init__(self, args):
         self.args = args
         self.prefix = None
+        self.probe = None       # the clipboard probe, running in the prefix
 
     def template(self, scale):
         """The prefix that runs at `scale` times 96 dots per inch, made if missing."""
@@ -115,6 +122,10 @@ class WineFrontEnd:
                        capture_output=True, timeout=60)
 
     def ended(self, session):
+        if self.probe is not None:
+            self.probe.stdin.close()
+            session.end(self.probe)
+            self.probe = None
         if self.prefix is None:
             return
         self.wineserver("-k")
@@ -130,13 +141,55 @@ class WineFrontEnd:
         session.ping()
         session.ping()
 
-    def settle_copy(self, session, sentinel_owner, timeout=2.0):
-        # Wine hands a copied text to the X clipboard from another process, a
-        # moment later; the xclip holding the sentinel ends once it has. If it
-        # never does, nothing was copied.
-        deadline = time.monotonic() + timeout
-        while sentinel_owner.poll() is None and time.monotonic() < deadline:
+    def windows_clipboard(self, session):
+        """(number of formats, text or None) of the Windows clipboard, from the
+        probe in this case's prefix."""
+        if self.probe is None:
+            self.probe = spawn([os.path.join(WINE_SCRIPTS, "run.sh"), self.prefix,
+                                self.args.clipboard_probe], env=dict(session.env),
+                               stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                               stderr=session.log("clipboard-probe.log"))
+        while True:
+            self.probe.stdin.write(b"?\n")
+            self.probe.stdin.flush()
+            header = self.probe.stdout.readline().decode().split()
+            check(header, "the clipboard probe ended (status %s)" % self.probe.poll())
+            if header != ["busy"]:
+                break
             time.sleep(0.02)
+        formats, size = int(header[0]), int(header[1])
+        text = self.probe.stdout.read(size).decode("utf-8") if size >= 0 else None
+        return formats, text
+
+    def await_clipboard(self, session, holds, what):
+        """Waits until the Windows clipboard shows the X clipboard's last
+        change: wine's clipboard thread takes up each change in turn, so once
+        the last one shows, every earlier one has too, and none lands later
+        over what the program copies or pastes."""
+        deadline = time.monotonic() + CEILING
+        while True:
+            formats, text = self.windows_clipboard(session)
+            if holds(formats, text):
+                return
+            check(time.monotonic() < deadline, "wine did not take up %s in %d s: the Windows "
+                  "clipboard has %d formats and the text %r" % (what, CEILING, formats,
+                                                                  text if text is None else text[:80]))
+            time.sleep(0.02)
+
+    def copied_text(self, session, sentinel, sentinel_owner):
+        # The sentinel is on the Windows side too (await_clipboard), so the copy,
+        # handled by the time sync() returns, has replaced it there or not at
+        # all. Wine then hands the copy to the X clipboard from its own thread,
+        # a moment later: the xclip holding the sentinel ends once it has.
+        _, text = self.windows_clipboard(session)
+        if text == sentinel:
+            return sentinel
+        try:
+            sentinel_owner.wait(CEILING)
+        except subprocess.TimeoutExpired:
+            raise CaseFailure("wine copied %r but did not take the X clipboard in %d s"
+                              % (text, CEILING))
+        return session.get_clipboard()
 
     def own_windows(self, session):
         return ["--classname", os.path.basename(self.args.program).lower()]
@@ -145,7 +198,7 @@ class WineFrontEnd:
         """Ink of each text drawn by GDI in the system's message font, under wine
         in this case's prefix, as the program draws every caption."""
         out = session.x([os.path.join(WINE_SCRIPTS, "run.sh"), self.prefix, self.args.caption_tool,
-                         background] + list(texts), timeout=60)
+                         background] + list(texts))
         return glyph_sets(out)
 
 

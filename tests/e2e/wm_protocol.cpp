@@ -19,7 +19,9 @@
 
 namespace {
 
-constexpr auto kPingTimeout = std::chrono::seconds(20);
+// Only ends a hang: a busy program, a 4 MiB paste under wine on a loaded
+// machine, may take a while to answer.
+constexpr auto kPingTimeout = std::chrono::seconds(120);
 
 bool Supports(Display* display, Window window, Atom protocol)
 {
@@ -47,7 +49,9 @@ XEvent ProtocolMessage(Display* display, Window window, Atom protocol, long time
     return event;
 }
 
-// The answer to a ping is the same message, sent back to the root window.
+// The answer to a ping is the same message, sent back to the root window. A
+// window that is withdrawn or destroyed meanwhile never answers: that ends
+// the wait at once.
 bool AwaitPong(Display* display, Window window, long timestamp)
 {
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
@@ -60,6 +64,11 @@ bool AwaitPong(Display* display, Window window, long timestamp)
                 && event.xclient.data.l[1] == timestamp
                 && static_cast<Window>(event.xclient.data.l[2]) == window)
                 return true;
+            if ((event.type == UnmapNotify && event.xunmap.window == window)
+                || (event.type == DestroyNotify && event.xdestroywindow.window == window)) {
+                std::fprintf(stderr, "window 0x%lx went away before answering\n", window);
+                return false;
+            }
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());

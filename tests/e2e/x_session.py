@@ -14,6 +14,9 @@ from failures import CaseFailure, check
 from images import Image
 
 SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 800
+# Every wait is for a state (a window mapped, a text served, a process gone);
+# this ceiling only ends a hang, on a machine as slow and busy as it may be.
+CEILING = 120
 
 
 def die_with_us():
@@ -67,7 +70,13 @@ class Session:
             raise
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, kind, error, trace):
+        if kind is not None and self.xvfb is not None and self.xvfb.poll() is None:
+            # The screen as the failure left it, beside the logs.
+            try:
+                self.grab_screen().write_png(os.path.join(self.workdir, "failed-screen.png"))
+            except Exception as grab_error:  # the failure itself matters more
+                print("  no screenshot of the failure: %s" % grab_error)
         self.stop()
         return False
 
@@ -88,7 +97,7 @@ class Session:
             write_fd = -1
             # Xvfb writes the display number it took once it accepts clients.
             number = b""
-            deadline = time.monotonic() + 15
+            deadline = time.monotonic() + CEILING
             while not number.endswith(b"\n"):
                 remaining = deadline - time.monotonic()
                 check(remaining > 0, "Xvfb did not report a display in time")
@@ -123,7 +132,7 @@ class Session:
             argv, env=dict(env, **(extra_env or {})), stdin=subprocess.DEVNULL,
             stdout=self.log("zentavo.log"), stderr=subprocess.STDOUT)
         ids = self.x(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                      "^%s$" % self.layout.title], timeout=30).split()
+                      "^%s$" % self.layout.title], timeout=CEILING).split()
         check(len(ids) == 1, "expected one visible window named %s, found %r"
               % (self.layout.title, ids))
         self.window = ids[0]
@@ -201,7 +210,7 @@ class Session:
         bus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
                     stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self.log("dbus.log"))
         self.services.append(bus)
-        ready, _, _ = select.select([bus.stdout], [], [], 15)
+        ready, _, _ = select.select([bus.stdout], [], [], CEILING)
         check(ready, "dbus-daemon did not report its address in time")
         env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
         check(env["DBUS_SESSION_BUS_ADDRESS"], "dbus-daemon ended without an address")
@@ -213,24 +222,30 @@ class Session:
         self.services.append(spawn(["ibus-daemon", "-r", "-x"], env=env, stdin=subprocess.DEVNULL,
                                    stdout=self.log("ibus.log"), stderr=subprocess.STDOUT))
         # `ibus engine NAME` fails even when it switched; `ibus engine` tells.
-        deadline = time.monotonic() + 20
+        deadline = time.monotonic() + CEILING
         while True:
-            subprocess.run(["ibus", "engine", engine], env=env, capture_output=True, timeout=10)
-            current = subprocess.run(["ibus", "engine"], env=env, capture_output=True, timeout=10)
+            subprocess.run(["ibus", "engine", engine], env=env, capture_output=True, timeout=CEILING)
+            current = subprocess.run(["ibus", "engine"], env=env, capture_output=True, timeout=CEILING)
             if current.stdout.decode().strip() == engine:
                 break
             check(time.monotonic() < deadline, "ibus did not take up %s in time" % engine)
             time.sleep(0.1)
+        # Programs that take input through XIM (wine) look for its server once,
+        # as they start: ibus's X side must have announced itself by then.
+        while "@server=ibus" not in self.x(["xprop", "-root", "XIM_SERVERS"]):
+            check(time.monotonic() < deadline, "ibus did not offer XIM on the display in time")
+            time.sleep(0.1)
         return {k: env[k] for k in ("HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
-                                    "DBUS_SESSION_BUS_ADDRESS")} | {"QT_IM_MODULE": "ibus"}
+                                    "DBUS_SESSION_BUS_ADDRESS")} | {"QT_IM_MODULE": "ibus",
+                                                                     "XMODIFIERS": "@im=ibus"}
 
     # -- running X clients
 
-    def x(self, argv, timeout=10):
+    def x(self, argv, timeout=CEILING):
         """Runs an X client on this display; its output, or a failure."""
         return self.run(argv, timeout=timeout)
 
-    def run(self, argv, env=None, timeout=30):
+    def run(self, argv, env=None, timeout=CEILING):
         """Runs a tool with this session's environment, or `env`; its output, or a failure."""
         result = subprocess.run(argv, env=env or self.env, capture_output=True, timeout=timeout)
         check(result.returncode == 0, "%s failed (%d): %s"
@@ -268,7 +283,23 @@ class Session:
     def set_clipboard(self, text, selection="clipboard", target=None):
         """Owns the clipboard with `text` (or bytes, offered as the MIME type
         `target`) through an xclip that serves it until someone else takes the
-        clipboard (or the session ends); returns that xclip."""
+        clipboard (or the session ends), once the program can paste it; returns
+        that xclip."""
+        proc = self.own_selection(text, selection, target)
+        if selection == "clipboard":
+            if target is None:
+                # Wine puts CR before each LF that it takes from X.
+                plain = text.replace("\r\n", "\n")
+                self.front_end.await_clipboard(
+                    self, lambda formats, got: got is not None and got.replace("\r\n", "\n") == plain,
+                    "the clipboard's new text")
+            else:
+                self.front_end.await_clipboard(
+                    self, lambda formats, got: formats > 0 and got is None, "the clipboard's %s" % target)
+        return proc
+
+    def own_selection(self, text, selection, target=None):
+        """An xclip that owns `selection` with `text` and serves it."""
         err_path = os.path.join(self.workdir, "xclip-%d.log" % len(self.helpers))
         with open(err_path, "wb") as err:
             proc = spawn(
@@ -277,7 +308,7 @@ class Session:
         self.helpers.append(proc)
         proc.stdin.write(text.encode("utf-8") if isinstance(text, str) else text)
         proc.stdin.close()
-        deadline = time.monotonic() + 20
+        deadline = time.monotonic() + CEILING
         while True:
             with open(err_path, "rb") as f:
                 if b"Waiting for selection requests" in f.read():
@@ -290,20 +321,27 @@ class Session:
         """Leaves `selection` with no owner at all, as on a fresh desktop: an
         xclip takes it from whoever holds it and then ends, and the X server
         drops the ownership of a client that is gone."""
-        self.end(self.set_clipboard("", selection))
+        self.end(self.own_selection("", selection))
+        if selection == "clipboard":
+            self.front_end.await_clipboard(self, lambda formats, got: got is None,
+                                           "a clipboard left with no owner")
         self.sync()
 
     def hang_selection(self, selection="clipboard"):
         """Leaves `selection` with an owner that never answers; returns it."""
-        proc = self.set_clipboard("never sent", selection)
+        proc = self.own_selection("never sent", selection)
         os.killpg(proc.pid, signal.SIGSTOP)
+        if selection == "clipboard":
+            # Wine asks the owner for its formats or its text, and gets neither.
+            self.front_end.await_clipboard(self, lambda formats, got: got is None,
+                                           "a clipboard owner that never answers")
         return proc
 
     def set_primary(self, text):
         """Owns the primary selection, which a middle click pastes."""
         self.set_clipboard(text, selection="primary")
 
-    def get_clipboard(self, timeout=30):
+    def get_clipboard(self, timeout=CEILING):
         """The clipboard's text, or None while nobody serves it (an owner busy
         digesting a long text does not answer either)."""
         try:
@@ -320,38 +358,58 @@ class Session:
         self.require_alive()
         self.front_end.sync(self)
 
+    def sync_or_exit(self):
+        """Syncs with the program as sync() does and returns None, or, when the
+        program has ended instead, its exit status."""
+        try:
+            self.sync()
+            return None
+        except CaseFailure:
+            status = self.wait_exit()
+            if status is None:
+                raise
+            return status
+
     def ping(self):
         """Sends the window a _NET_WM_PING and waits for its answer."""
-        self.x([self.args.wm_tool, "ping", self.window], timeout=60)
+        self.x([self.args.wm_tool, "ping", self.window], timeout=CEILING + 30)
 
-    def copy_selection(self, select):
+    def copy_selection(self, select, shows_text=False):
         """What Ctrl+C copies after `select()` has selected something.  Copying
         an empty selection leaves the clipboard alone, so a sentinel goes in
         first: if it is still there once the copy has been handled, nothing
-        was selected."""
+        was selected.  Keys typed through an input method may reach the
+        program after sync() returns; with `shows_text` (the screen shows the
+        selection is not empty), the copy is waited for until it has come."""
         self.sentinels += 1
         sentinel = "zentavo-e2e-sentinel-%d" % self.sentinels
         owner = self.set_clipboard(sentinel)
         select()
         self.key("ctrl+c")
         self.sync()
-        self.front_end.settle_copy(self, owner)
-        text = self.get_clipboard()
-        check(text is not None, "nobody serves the clipboard after copying")
-        return "" if text == sentinel else text
+        deadline = time.monotonic() + CEILING
+        while True:
+            text = self.front_end.copied_text(self, sentinel, owner)
+            check(text is not None, "nobody serves the clipboard after copying")
+            if text != sentinel or not shows_text:
+                return "" if text == sentinel else text
+            check(time.monotonic() < deadline, "nothing copied in %d s from a selection that "
+                  "shows text" % CEILING)
+            time.sleep(0.05)
+            self.sync()
 
-    def read_box(self, name):
+    def read_box(self, name, shows_text=False):
         """The text of a box, selected and copied out with the keyboard."""
         def select_all():
             self.click(name)
             self.key("ctrl+a")
-        return self.copy_selection(select_all)
+        return self.copy_selection(select_all, shows_text)
 
     # -- looking
 
     def grab_screen(self):
         blob = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
-                              capture_output=True, timeout=20, check=True).stdout
+                              capture_output=True, timeout=CEILING, check=True).stdout
         return Image.from_ppm(blob)
 
     def grab(self):
@@ -366,20 +424,36 @@ class Session:
         image.write_png(os.path.join(self.workdir, "%02d-%s.png" % (self.shots, label)))
         return image
 
-    def wait_painted(self, timeout=10):
-        """Waits until two grabs in a row agree and the client area is not blank."""
-        deadline = time.monotonic() + timeout
+    def wait_painted(self):
+        """Waits until the client area is not blank and the same on both sides
+        of a sync, after which the program has drawn all it had to draw."""
+        deadline = time.monotonic() + CEILING
         last = None
-        while time.monotonic() < deadline:
+        while True:
+            self.sync()
             image = self.grab()
             blank = image.data == image.data[:3] * (image.width * image.height)
             if last is not None and image.data == last.data and not blank:
                 return image
             last = image
-            time.sleep(0.15)
-        raise CaseFailure("the window did not finish painting in %ds" % timeout)
+            check(time.monotonic() < deadline, "the window did not finish painting in %d s" % CEILING)
 
-    def popups(self, timeout=10):
+    def wait_box(self, name, shows, what):
+        """The inside of a box, in device pixels, once `shows(image)` holds for
+        it and it stays the same across a sync: for keys that reach the
+        program through an input method, on the method's own time."""
+        left, top, width, height = self.scaled(self.layout.rects[name])
+        deadline = time.monotonic() + CEILING
+        last = None
+        while True:
+            self.sync()
+            grabbed = self.grab().crop(left + 2, top + 2, width - 4, height - 4)
+            if last is not None and grabbed.data == last.data and shows(grabbed):
+                return grabbed
+            last = grabbed
+            check(time.monotonic() < deadline, "%s did not show %s in %d s" % (name, what, CEILING))
+
+    def popups(self, timeout=CEILING):
         """Screen rectangles of the program's other visible windows (menus and
         dialogs), once there is at least one."""
         deadline = time.monotonic() + timeout
@@ -412,15 +486,17 @@ class Session:
         # Tesseract misreads glyphs of 12 pixels ("https:" as "httpsif"); at
         # twice the size it reads both programs' fonts reliably.
         enlarged = os.path.join(self.workdir, "%02d-%s-ocr.png" % (self.shots, label))
-        subprocess.run(["convert", path, "-resize", "200%", enlarged], check=True, timeout=30)
+        subprocess.run(["convert", path, "-resize", "200%", enlarged], check=True, timeout=CEILING)
         result = subprocess.run(["tesseract", enlarged, "-", "-l", languages, "--psm", "6"],
-                                capture_output=True, timeout=60)
+                                capture_output=True, timeout=CEILING)
         check(result.returncode == 0, "tesseract failed: %s" % result.stderr.decode(errors="replace"))
         text = result.stdout.decode("utf-8", errors="replace")
         print("  OCR of %s: %r" % (label, text))
         return text.replace(" ", "")
 
-    def wait_exit(self, timeout):
+    def wait_exit(self, timeout=CEILING):
+        """The program's exit status once it has ended, or None if it still
+        runs after `timeout` seconds."""
         try:
             return self.program.wait(timeout)
         except subprocess.TimeoutExpired:

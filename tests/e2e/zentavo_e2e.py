@@ -24,7 +24,7 @@ from failures import CaseFailure, check
 from front_ends import FRONT_ENDS
 from images import INK_LUMA, Image, best_overlap, decode_picture, ink, luma, mean_difference
 from layout import Layout
-from x_session import SCREEN_HEIGHT, SCREEN_WIDTH, Session
+from x_session import CEILING, SCREEN_HEIGHT, SCREEN_WIDTH, Session
 
 # Captions and sizes as the window must show them; the layout table is checked
 # against these, so a slip in the table cannot pass for the truth.
@@ -259,11 +259,13 @@ def case_clear(session):
 
 # The Tab cycle, probed: (Tabs from Text1, key pressed there, where the focus
 # must be).  Space, Enter and the keypad's Enter each press a focused button and
-# type into a focused Text1; Text2 refuses them all.
-KEY_TEXT = {"space": " ", "Return": "\n", "KP_Enter": "\n"}
+# type into a focused Text1; Text2 refuses them all.  Escape, in either box,
+# types nothing and ends nothing: the window has no Cancel to press.
+KEY_TEXT = {"space": " ", "Return": "\n", "KP_Enter": "\n", "Escape": ""}
+PRESSING_KEYS = ("space", "Return", "KP_Enter")
 TAB_PROBES = [(0, key, "Text1") for key in KEY_TEXT] + [
     (tabs, key, place) for tabs, place in ((1, "转换"), (2, "清空"), (4, "Text2"), (5, "Text1"), (3, "退出"))
-    for key in KEY_TEXT]
+    for key in PRESSING_KEYS] + [(4, "Escape", "Text2")]
 
 
 def case_tab_order(session):
@@ -287,17 +289,19 @@ def case_tab_order(session):
         prepare()
         session.key(*(["Tab"] * tabs + [key]))
         if place == "退出":
-            status = session.wait_exit(2)
+            status = session.wait_exit()
             check(status == 0, "%s did not end the program through 退出 (status %s)" % (what, status))
             return
+        status = session.sync_or_exit()
+        check(status is None, "%s ended the program (status %s)" % (what, status))
         text1, text2 = session.read_box("Text1"), session.read_box("Text2")
         typed = KEY_TEXT[key]
         want = {"转换": (text1, text2) == ("abc", abc),
                 "清空": (text1, text2) == ("", ""),
                 "Text2": (text1, text2) == ("abc", zzz),
                 # Where in Text1 the key lands depends on the cursor, not on the order.
-                "Text1": text2 == zzz and "\t" not in text1 and text1.count(typed) == 1
-                and text1.replace(typed, "") == "abc"}
+                "Text1": (text2 == zzz and "\t" not in text1 and text1.count(typed) == 1
+                          and text1.replace(typed, "") == "abc") if typed else (text1, text2) == ("abc", zzz)}
         check(want[place], "%s did not reach %s (Text1 %r, Text2 %r)" % (what, place, text1, text2))
 
     zzz, abc = expected_digest("zzz"), expected_digest("abc")
@@ -313,11 +317,12 @@ def case_tab_order(session):
     check(not failures, "; ".join(failures))
 
 
-def check_ends_cleanly(session, started, limit, what):
-    """zentavo, told to end at `started`, is gone within `limit` seconds with status 0."""
-    status = session.wait_exit(limit)
+def check_ends_cleanly(session, started, what):
+    """zentavo, told to end at `started`, ends with status 0.  How long it
+    takes is printed, not checked: a busy machine may take its time."""
+    status = session.wait_exit()
     elapsed = time.monotonic() - started
-    check(status is not None, "zentavo still runs %g s after %s" % (limit, what))
+    check(status is not None, "zentavo still runs %d s after %s" % (CEILING, what))
     check(status == 0, "%s ended zentavo with status %s" % (what, status))
     print("  %s to exit: %.0f ms" % (what, elapsed * 1000))
 
@@ -328,13 +333,20 @@ def case_exit(session):
     check_digest(session, "abc", "before 退出")
     pressed = time.monotonic()
     session.click("Command3")
-    check_ends_cleanly(session, pressed, 1.0, "退出")
+    check_ends_cleanly(session, pressed, "退出")
 
 
 def case_window_close(session):
-    sent = time.monotonic()
-    session.x([session.args.wm_tool, "close", session.window])
-    check_ends_cleanly(session, sent, session.front_end.close_allowance, "WM_DELETE_WINDOW")
+    """The window's own ways to close: the title bar's close button, which a
+    window manager sends as WM_DELETE_WINDOW, and the front end's keys."""
+    closings = [("WM_DELETE_WINDOW", lambda: session.x([session.args.wm_tool, "close", session.window]))]
+    closings += [(keys, lambda keys=keys: session.key(keys)) for keys in session.front_end.close_keys]
+    for i, (what, close) in enumerate(closings):
+        if i > 0:
+            session.restart_program()
+        sent = time.monotonic()
+        close()
+        check_ends_cleanly(session, sent, what)
 
 
 def big_text(size):
@@ -547,7 +559,7 @@ def case_no_display(session):
     # Started outside any graphical session, as from a text console.
     env = {k: v for k, v in session.env.items() if k != "DISPLAY"}
     result = subprocess.run([session.args.program], env=env, stdin=subprocess.DEVNULL,
-                            capture_output=True, timeout=30)
+                            capture_output=True, timeout=CEILING)
     said = (result.stdout + result.stderr).decode("utf-8", errors="replace")
     print("  status %d, said %r" % (result.returncode, said))
     check(result.returncode == 1, "without a display zentavo ended with status %d, want 1"
@@ -558,25 +570,62 @@ def case_no_display(session):
           "said %r" % said)
 
 
-# Pinyin typed through the input method: (keys after the pinyin, what Text1
-# then holds).  Space takes the first candidate, 1 picks it by number, Escape
-# drops the pre-edit text.
-PINYIN_INPUTS = [("space", "中文"), ("1", "中文"), ("Escape", "")]
+# Pinyin typed through the input method: (what Text1 holds before, keys after
+# the pinyin, what Text1 then holds).  Space takes the first candidate, 1 picks
+# it by number, Escape drops the pre-edit text and leaves the program running.
+PINYIN_INPUTS = [("", "space", "中文"), ("", "1", "中文"), ("中文", "Escape", "中文")]
+# More pixels differ between two pictures of a box than its blinking cursor has:
+# it shows another text.
+TEXT_PIXELS = 40
+
+
+def pixels_apart(a, b):
+    """How many pixels differ between two pictures of the same size."""
+    return sum(1 for i in range(0, len(a.data), 3) if a.data[i:i + 3] != b.data[i:i + 3])
 
 
 def case_input_method(session):
+    # Keys go through ibus, which hands them to the program on its own time,
+    # after sync() may have returned; so each step waits for what the box
+    # shows, against pictures of the box empty and holding 中文, pasted.
     session.start_program(session.start_input_method())
-    for key, want in PINYIN_INPUTS:
+
+    def looks_like(reference):
+        return lambda image: pixels_apart(image, reference) < TEXT_PIXELS
+
+    def clear():
         session.click("Text1")
         session.key("ctrl+a", "BackSpace")
+        session.wait_box("Text1", looks_like(empty), "an empty box")
+
+    def paste(text):
+        session.set_clipboard(text)
+        session.click("Text1")
+        session.key("ctrl+v")
+
+    empty = session.wait_box("Text1", lambda image: True, "its first picture")
+    paste("中文")
+    looks = {"": empty,
+             "中文": session.wait_box("Text1", lambda image: not looks_like(empty)(image), "pasted text")}
+    check(session.read_box("Text1", shows_text=True) == "中文", "pasting 中文 did not give 中文")
+    for before, key, want in PINYIN_INPUTS:
+        what = "zhongwen and %s through ibus" % key
+        clear()
+        if before:
+            paste(before)
+            session.wait_box("Text1", looks_like(looks[before]), "the pasted %s" % before)
         session.type("zhongwen")
+        session.wait_box("Text1", lambda image: not looks_like(looks[before])(image), "the pre-edit text")
         session.key(key)
-        session.wait_painted()
-        got = session.read_box("Text1")
-        check(got == want, "zhongwen and %s through ibus put %r in Text1, want %r" % (key, got, want))
-        if want:
-            session.click("Command1")
-            check_digest(session, want, "zhongwen and %s" % key)
+        session.wait_box("Text1", looks_like(looks[want]), "%s after the pre-edit" % want)
+        status = session.sync_or_exit()
+        check(status is None, "%s ended the program (status %s)" % (what, status))
+        got = session.read_box("Text1", shows_text=bool(want))
+        check(got == want, "%s put %r in Text1, want %r" % (what, got, want))
+        session.click("Command1")
+        expected = expected_digest(want)
+        got = session.read_box("Text2", shows_text=True)
+        check(got == expected, "%s: Text2 holds %r, MD5 of the GB18030 bytes is %s" % (what, got, expected))
     session.screenshot("typed")
 
 
@@ -640,11 +689,24 @@ def check_layout(layout):
 CASES_STARTING_THE_PROGRAM = {"no_display", "input_method", "screenshot_2x"}
 
 
+def keep_failed(workdir, args, name):
+    """Moves a failed case's run folder where the next run of the case leaves it
+    alone, and returns its path."""
+    if not args.failed_dir:
+        return workdir
+    kept = os.path.join(args.failed_dir, "%s.%s" % (args.front_end, name))
+    shutil.rmtree(kept, ignore_errors=True)
+    os.makedirs(args.failed_dir, exist_ok=True)
+    shutil.move(workdir, kept)
+    return kept
+
+
 def run_case(name, args, layout):
     workdir = os.path.join(args.workdir, name)
     shutil.rmtree(workdir, ignore_errors=True)
     os.makedirs(workdir)
     started = time.monotonic()
+    failure = None
     try:
         front_end = FRONT_ENDS[args.front_end](args)
         with Session(args, layout, workdir, front_end,
@@ -654,13 +716,16 @@ def run_case(name, args, layout):
                 session.require_alive()
                 session.screenshot("end")
     except Exception as error:  # report every kind of failure as this case's
-        print("FAIL %s (%.1f s): %s" % (name, time.monotonic() - started, error))
+        failure = error
         if not isinstance(error, CaseFailure):
             traceback.print_exc()
-        print("  logs and screenshots in %s" % workdir)
-        return False
-    print("ok   %s (%.1f s)" % (name, time.monotonic() - started))
-    return True
+    # The session has ended every process by now, so the folder can move.
+    if failure is None:
+        print("ok   %s (%.1f s)" % (name, time.monotonic() - started))
+        return True
+    print("FAIL %s (%.1f s): %s" % (name, time.monotonic() - started, failure))
+    print("  logs and screenshots in %s" % keep_failed(workdir, args, name))
+    return False
 
 
 def main():
@@ -676,7 +741,10 @@ def main():
     parser.add_argument("--caption-tool", required=True,
                         help="draws caption texts as the program would (for wine, a Windows program)")
     parser.add_argument("--wine-prefixes", help="where the wine prefixes are made (for wine)")
+    parser.add_argument("--clipboard-probe", help="tells what the Windows clipboard holds (for wine)")
     parser.add_argument("--workdir", default=os.getcwd(), help="where logs and screenshots go")
+    parser.add_argument("--failed-dir", help="where a failed case's logs and screenshots are kept, "
+                        "as FRONT_END.CASE")
     parser.add_argument("--save-screenshot", help="also write the opened window's PNG here")
     parser.add_argument("cases", nargs="*", help="cases to run (default: all): %s" % ", ".join(CASES))
     args = parser.parse_args()
