@@ -23,6 +23,13 @@
 #include <tuple>
 #include <vector>
 
+namespace zentavo {
+
+// Names a control in a failure message rather than its bytes.
+void PrintTo(ControlId id, std::ostream* out) { *out << LayoutOf(id).name; }
+
+}  // namespace zentavo
+
 namespace {
 
 using zentavo::ControlId;
@@ -229,6 +236,8 @@ const PasteCase kPasteCases[] = {
     {"ToTheLimitIntoAnEmptyBox", 10, L"", 0, 0, 10, L"X"},
 };
 
+void PrintTo(const PasteCase& c, std::ostream* out) { *out << c.name; }
+
 class PasteTest : public MainWindowTest, public ::testing::WithParamInterface<std::tuple<PasteCase, PasteBy>> {};
 
 TEST_P(PasteTest, GoesInWholeOrIsRefusedWithTheNotice)
@@ -272,11 +281,14 @@ TEST_F(MainWindowTest, ConvertOutOfMemoryShowsTheNoticeAndKeepsBothBoxes)
 {
     // A text whose message is larger than any request the limit lets through;
     // the box's own buffer is read in place, so only the message is refused.
-    const std::wstring input(64 * 1024, L'a');
+    // Short lines: wine's edit control takes long to wrap one long word.
+    std::wstring input;
+    for (int line = 0; line < 1024; ++line)
+        input += L"abcdefgh\r\n";
     SetTexts(input.c_str(), L"earlier");
     const NoticeCatcher catcher;
     {
-        const zentavo::testing::AllocationLimit limit(16 * 1024);
+        const zentavo::testing::AllocationLimit limit(4 * 1024);
         Click(ControlId::Command1);
         EXPECT_GT(limit.refusals(), 0u);
     }
