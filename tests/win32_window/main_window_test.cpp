@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -439,6 +440,86 @@ TEST_P(DpiChangeTest, PlacesEveryControlAndSizesTheClientAreaForTheNewDensity)
 }
 
 INSTANTIATE_TEST_SUITE_P(Densities, DpiChangeTest, ::testing::Values(120, 144, 192),
+                         [](const auto& info) { return std::to_string(info.param) + "Dpi"; });
+
+}  // namespace
+
+namespace {
+
+// What a drawing leaves in a white bitmap of a size, as 0xRRGGBB pixels.
+[[nodiscard]] std::vector<std::uint32_t> PixelsOf(SIZE size, const std::function<void(HDC, const RECT&)>& draw)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const zentavo::win32::UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap)
+        return {};
+    const zentavo::win32::MemoryDc dc(nullptr);
+    const zentavo::win32::SelectedObject selected(dc.get(), bitmap.get());
+    const RECT area{0, 0, size.cx, size.cy};
+    FillRect(dc.get(), &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    draw(dc.get(), area);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> result(pixels, pixels + static_cast<std::size_t>(size.cx) * static_cast<std::size_t>(size.cy));
+    for (std::uint32_t& pixel : result)
+        pixel &= 0xFFFFFF;
+    return result;
+}
+
+// A banner picture of the resources drawn from the top-left corner at the
+// size it shows at a density, made as it is for madeForDpi.
+[[nodiscard]] std::function<void(HDC, const RECT&)> DrawPicture(int resourceId, int madeForDpi, int dpi)
+{
+    return [=](HDC dc, const RECT& area) {
+        const zentavo::win32::BannerPicture picture(GetModuleHandleW(nullptr), resourceId);
+        const SIZE size{MulDiv(picture.size().cx, dpi, madeForDpi), MulDiv(picture.size().cy, dpi, madeForDpi)};
+        picture.Draw(dc, {area.left, area.top, area.left + size.cx, area.top + size.cy});
+    };
+}
+
+class BannerDpiTest : public MainWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BannerDpiTest, IsThePlainPictureAt96DpiAndTheTwinScaledDownAboveIt)
+{
+    const int dpi = GetParam();
+    if (dpi != zentavo::kDefaultDpi) {
+        RECT suggested{};
+        GetWindowRect(handle, &suggested);
+        SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    }
+    const HWND picture = control(ControlId::Image1);
+    RECT bounds{};
+    GetClientRect(picture, &bounds);
+    const SIZE size{bounds.right, bounds.bottom};
+    const std::vector<std::uint32_t> drawn = PixelsOf(size, [&](HDC dc, const RECT& area) {
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_STATIC;
+        item.CtlID = static_cast<UINT>(GetDlgCtrlID(picture));
+        item.itemAction = ODA_DRAWENTIRE;
+        item.hwndItem = picture;
+        item.hDC = dc;
+        item.rcItem = area;
+        SendMessageW(handle, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    });
+    const std::vector<std::uint32_t> plain = PixelsOf(size, DrawPicture(IDR_BANNER, zentavo::kDefaultDpi, dpi));
+    const std::vector<std::uint32_t> twin =
+        PixelsOf(size, DrawPicture(IDR_BANNER_2X, zentavo::kBanner2xScale * zentavo::kDefaultDpi, dpi));
+    ASSERT_FALSE(drawn.empty());
+    ASSERT_NE(plain, twin) << "the two pictures drawn alike at " << dpi << " dpi";
+    if (dpi == zentavo::kDefaultDpi)
+        EXPECT_TRUE(drawn == plain) << "not the plain picture, pixel for pixel";
+    else
+        EXPECT_TRUE(drawn == twin) << "not the @2x picture scaled to " << dpi << " dpi";
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, BannerDpiTest, ::testing::Values(96, 120, 144, 192),
                          [](const auto& info) { return std::to_string(info.param) + "Dpi"; });
 
 }  // namespace
