@@ -238,6 +238,11 @@ const PasteCase kPasteCases[] = {
 };
 
 void PrintTo(const PasteCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(PasteBy by, std::ostream* out)
+{
+    constexpr std::array<const char*, 3> kBy{"WM_PASTE", "Ctrl+V", "Shift+Insert"};
+    *out << kBy[static_cast<std::size_t>(by)];
+}
 
 class PasteTest : public MainWindowTest, public ::testing::WithParamInterface<std::tuple<PasteCase, PasteBy>> {};
 
