@@ -2,8 +2,9 @@
 # A private Xvfb for the window tests of the Windows build, shared by the tests of
 # one CTest run: wine gives a program no windows without a display.
 #
-# Usage: display.sh start SESSION            starts Xvfb, writes its display to SESSION/display
-#        display.sh stop SESSION PREFIX      waits for PREFIX's wineserver to end, then ends Xvfb
+# Usage: display.sh start SESSION PREFIX     starts Xvfb, writes its display to SESSION/display,
+#                                            and PREFIX's wine session on it
+#        display.sh stop SESSION PREFIX      ends PREFIX's wine session, then Xvfb
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -11,9 +12,11 @@ usage() {
     sed -n 's/^# Usage: /Usage: /p; s/^#        /       /p' "$0" >&2
     exit 2
 }
-[ $# -ge 2 ] || usage
+[ $# -ge 3 ] || usage
 command=$1
 session=$(realpath -m "$2")
+source "$here/../wine/env.sh"
+wine_environment "$(realpath -m "$3")"
 
 # Ends the Xvfb this script started for SESSION, if it still runs.
 stop_xvfb() {
@@ -48,12 +51,17 @@ start)
     rm -f "$fifo"
     echo "$display" >"$session/display"
     echo "Xvfb on :$display"
+    # One wine session for all the tests, up before the first: test programs that
+    # start at once would otherwise race to start it, and one of them would wait
+    # a minute for the desktop. It lasts until stop ends it.
+    "$here/../wine/prefix.sh" --if-missing "$WINEPREFIX" >/dev/null
+    # Their output goes to a file too: the server and explorer outlive this test.
+    DISPLAY=":$display" wineserver -p </dev/null >>"$session/wine.log" 2>&1
+    DISPLAY=":$display" wine cmd /c exit </dev/null >>"$session/wine.log" 2>&1
     ;;
 stop)
-    [ $# -ge 3 ] || usage
-    source "$here/../wine/env.sh"
-    wine_environment "$(realpath -m "$3")"
-    # The wine session (explorer among it) holds the display until it ends on its own.
+    # Only this prefix's own wineserver, never another's.
+    wineserver -k 2>/dev/null || true
     timeout 120 wineserver -w || true
     stop_xvfb
     ;;
