@@ -56,6 +56,33 @@ void* operator new(std::size_t size) { return Allocate(size, kPlain); }
 void* operator new[](std::size_t size) { return Allocate(size, kPlain); }
 void* operator new(std::size_t size, std::align_val_t alignment) { return Allocate(size, static_cast<std::size_t>(alignment)); }
 void* operator new[](std::size_t size, std::align_val_t alignment) { return Allocate(size, static_cast<std::size_t>(alignment)); }
+// The nothrow forms too: a library that asks for memory by one of them frees it
+// through plain delete, which must match the allocator it came from.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return Allocate(size, kPlain);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    try {
+        return Allocate(size, static_cast<std::size_t>(alignment));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, alignment, tag);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept { Free(block, kPlain); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { Free(block, kPlain); }
+void operator delete(void* block, std::align_val_t alignment, const std::nothrow_t&) noexcept { Free(block, static_cast<std::size_t>(alignment)); }
+void operator delete[](void* block, std::align_val_t alignment, const std::nothrow_t&) noexcept { Free(block, static_cast<std::size_t>(alignment)); }
 void operator delete(void* block) noexcept { Free(block, kPlain); }
 void operator delete[](void* block) noexcept { Free(block, kPlain); }
 void operator delete(void* block, std::size_t) noexcept { Free(block, kPlain); }
