@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <tuple>
