@@ -15,9 +15,10 @@ inline constexpr int kTwipsPerInch = 1440;
 inline constexpr int kDefaultDpi = 96;
 inline constexpr int kTwipsPerPixel = kTwipsPerInch / kDefaultDpi;
 
-// From this density up (1.5 device pixels to the pixel) the banner is drawn
-// from its twin made at twice the size.
-inline constexpr int kBanner2xFromDpi = 144;
+// From this density up, any above the plain picture's own 96 DPI, the banner
+// is drawn from its twin made at twice the size, scaled down: the plain
+// picture stretched (1.25 times at 120 DPI) looks soft beside crisp text.
+inline constexpr int kBanner2xFromDpi = kDefaultDpi + 1;
 inline constexpr int kBanner2xScale = 2;
 
 [[nodiscard]] constexpr int TwipsToPixels(int twips) { return twips / kTwipsPerPixel; }

@@ -1,7 +1,9 @@
 """Reads a linked Windows program back: a 32-bit GUI program for i386 that imports
 only DLLs every Windows has, with the program's resources in its .rsrc tree.
+The program users run (--shipped) is large-address-aware too, and imports only
+functions on the reviewed list of windows7_imports.py.
 
-Usage: check_exe.py EXPECTED... PROGRAM.exe
+Usage: check_exe.py EXPECTED... [--shipped] PROGRAM.exe
 (EXPECTED: the options of resource_checks.parse_expected)
 """
 
@@ -10,9 +12,12 @@ import unittest
 from pathlib import Path
 
 import resource_checks
-from pe_image import IMAGE_FILE_MACHINE_I386, IMAGE_SUBSYSTEM_WINDOWS_GUI, PE32_MAGIC, read_pe
+from pe_image import (IMAGE_FILE_LARGE_ADDRESS_AWARE, IMAGE_FILE_MACHINE_I386,
+                      IMAGE_SUBSYSTEM_WINDOWS_GUI, PE32_MAGIC, read_pe)
+from windows7_imports import WINDOWS7_IMPORTS
 
 PROGRAM = Path()
+SHIPPED = False
 
 # DLLs of Windows itself, present from Windows 7 on; anything else (libstdc++-6.dll,
 # libgcc_s_dw2-1.dll, libwinpthread-1.dll, ...) would have to ship beside the program.
@@ -40,10 +45,29 @@ class LinkedProgram(resource_checks.CompiledResourceChecks, unittest.TestCase):
         self.assertIn("kernel32.dll", imports)
         self.assertEqual(sorted(set(imports) - SYSTEM_DLLS), [], f"all imports: {imports}")
 
+    def test_imports_only_functions_windows_7_has(self):
+        if not SHIPPED:
+            self.skipTest("for the program users run")
+        unreviewed = []
+        for dll, functions in self.image.imported_functions.items():
+            known = WINDOWS7_IMPORTS.get(dll.lower(), set())
+            unreviewed += [f"{dll}!{name}" for name in functions if name not in known]
+        self.assertEqual(unreviewed, [],
+                         "imports not on the reviewed Windows 7 list (windows7_imports.py); check each "
+                         "one's minimum supported client before adding it")
+
+    def test_is_large_address_aware(self):
+        if not SHIPPED:
+            self.skipTest("for the program users run")
+        self.assertTrue(self.image.characteristics & IMAGE_FILE_LARGE_ADDRESS_AWARE,
+                        f"IMAGE_FILE_LARGE_ADDRESS_AWARE is not set: characteristics "
+                        f"0x{self.image.characteristics:04x}")
+
 
 if __name__ == "__main__":
-    rest = resource_checks.parse_expected(sys.argv[1:], __doc__)
+    SHIPPED = "--shipped" in sys.argv
+    rest = resource_checks.parse_expected([a for a in sys.argv[1:] if a != "--shipped"], __doc__)
     if len(rest) != 1:
-        sys.exit(__doc__.strip().splitlines()[3])
+        sys.exit(next(line for line in __doc__.splitlines() if line.startswith("Usage:")))
     PROGRAM = Path(rest[0])
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,14 +1,17 @@
 """A reader for 32-bit Windows executables (PE32): the DOS and PE headers, the
-DLLs of the import table and the resources of the .rsrc tree."""
+DLLs of the import table and the functions taken from each, and the resources
+of the .rsrc tree."""
 
 import struct
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 
 from windows_resources import Resource
 
 IMAGE_FILE_MACHINE_I386 = 0x14C
 PE32_MAGIC = 0x10B
 IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
+IMAGE_FILE_LARGE_ADDRESS_AWARE = 0x0020
+IMAGE_ORDINAL_FLAG32 = 0x80000000
 IMPORT_DIRECTORY, RESOURCE_DIRECTORY = 1, 2
 
 
@@ -24,10 +27,13 @@ class Section:
 @dataclass
 class PeImage:
     machine: int
+    characteristics: int  # the file header's IMAGE_FILE_* flags
     magic: int
     subsystem: int
     imports: list       # DLL names in the order of the import table
     resources: list     # Resource entries of the .rsrc tree
+    # Each DLL's imported functions, by name, or "#n" for one taken by ordinal n.
+    imported_functions: dict = field(default_factory=dict)
 
 
 def read_pe(blob):
@@ -36,12 +42,12 @@ def read_pe(blob):
     (pe_offset,) = struct.unpack_from("<I", blob, 0x3C)
     if blob[pe_offset:pe_offset + 4] != b"PE\0\0":
         raise ValueError("no PE signature")
-    machine, section_count, _time, _symbols, _symbol_count, optional_size, _flags = \
+    machine, section_count, _time, _symbols, _symbol_count, optional_size, characteristics = \
         struct.unpack_from("<HHIIIHH", blob, pe_offset + 4)
     optional = pe_offset + 24
     (magic,) = struct.unpack_from("<H", blob, optional)
     if magic != PE32_MAGIC:
-        return PeImage(machine, magic, 0, [], [])
+        return PeImage(machine, characteristics, magic, 0, [], [])
     (subsystem,) = struct.unpack_from("<H", blob, optional + 68)
     (directory_count,) = struct.unpack_from("<I", blob, optional + 92)
     directories = [struct.unpack_from("<II", blob, optional + 96 + 8 * i)
@@ -64,7 +70,22 @@ def read_pe(blob):
         start = offset_of(rva)
         return blob[start:blob.index(b"\0", start)].decode("ascii")
 
+    def functions(table):
+        """The entries of an import lookup table, up to its zero entry."""
+        names = []
+        at = offset_of(table)
+        while True:
+            (entry,) = struct.unpack_from("<I", blob, at)
+            if entry == 0:
+                return names
+            if entry & IMAGE_ORDINAL_FLAG32:
+                names.append(f"#{entry & 0xFFFF}")
+            else:
+                names.append(c_string(entry + 2))  # past the hint
+            at += 4
+
     imports = []
+    imported_functions = {}
     if directory_count > IMPORT_DIRECTORY and directories[IMPORT_DIRECTORY][0]:
         at = offset_of(directories[IMPORT_DIRECTORY][0])
         while True:
@@ -72,14 +93,17 @@ def read_pe(blob):
             lookup, _stamp, _forwarder, name, thunks = struct.unpack_from("<5I", blob, at)
             if not (lookup or name or thunks):
                 break
-            imports.append(c_string(name))
+            dll = c_string(name)
+            imports.append(dll)
+            # The address table holds the same entries until the loader binds it.
+            imported_functions.setdefault(dll, []).extend(functions(lookup or thunks))
             at += 20
 
     resources = []
     if directory_count > RESOURCE_DIRECTORY and directories[RESOURCE_DIRECTORY][0]:
         resources = read_resource_tree(blob, offset_of(directories[RESOURCE_DIRECTORY][0]),
                                        offset_of)
-    return PeImage(machine, magic, subsystem, imports, resources)
+    return PeImage(machine, characteristics, magic, subsystem, imports, resources, imported_functions)
 
 
 def read_resource_tree(blob, root, offset_of):

@@ -172,25 +172,26 @@ TEST_F(MainWindowTest, TableHoldsTheDesignersPixelsAndCaptions)
 
 TEST_F(MainWindowTest, BannerShowsAtItsNaturalSizeAndScreenDensity)
 {
-    // From 1.5 device pixels to the pixel up, the sharper twin is drawn, not
-    // the plain picture scaled up.
+    // Above 1 device pixel to the pixel the sharper twin is drawn, scaled down
+    // smoothly to the screen's pixels, not the plain picture scaled up.
     const qreal screenRatio = window->devicePixelRatioF();
-    const qreal twinRatio = screenRatio >= 1.5 ? 2 : 1;
-    const QImage twin(twinRatio == 2 ? ":/zentavo/banner@2x.jpg" : ":/zentavo/banner.jpg");
-    ASSERT_FALSE(twin.isNull());
+    const bool fromTwin = screenRatio > 1;
+    QImage expected(fromTwin ? ":/zentavo/banner@2x.jpg" : ":/zentavo/banner.jpg");
+    ASSERT_FALSE(expected.isNull());
+    const QSize devicePixels = (QSizeF(456, 76) * screenRatio).toSize();
+    if (expected.size() != devicePixels)
+        expected = expected.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
     auto* picture = control<QLabel>("Image1");
     const QPixmap banner = picture->pixmap();
     ASSERT_FALSE(banner.isNull());
     EXPECT_EQ(banner.deviceIndependentSize(), QSizeF(456, 76));
-    EXPECT_EQ(banner.devicePixelRatio(), twinRatio);
-    EXPECT_EQ(Rgb(banner.toImage()), Rgb(twin));
-    // Where the twin meets the screen pixel for pixel, the screen shows its very pixels.
-    if (screenRatio == twinRatio) {
-        const QImage drawn = Rgb(picture->grab().toImage());
-        EXPECT_EQ(drawn.size(), twin.size());
-        EXPECT_EQ(drawn.copy(QRect(QPoint(0, 0), twin.size())), Rgb(twin));
-    }
+    EXPECT_EQ(banner.devicePixelRatio(), screenRatio);
+    EXPECT_EQ(Rgb(banner.toImage()), Rgb(expected));
+    // The picture meets the screen pixel for pixel: the screen shows its very pixels.
+    const QImage drawn = Rgb(picture->grab().toImage());
+    EXPECT_EQ(drawn.size(), expected.size());
+    EXPECT_EQ(drawn.copy(QRect(QPoint(0, 0), expected.size())), Rgb(expected));
     EXPECT_EQ(picture->accessibleName(), "Zentavo：MD5 摘要工具 · 文本转换为 32 位十六进制摘要");
 }
 

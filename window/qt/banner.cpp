@@ -7,22 +7,26 @@
 namespace zentavo {
 namespace {
 
-// Below 1.5 the plain picture scaled up looks closer than the twin scaled down.
-constexpr qreal kTwinFromRatio = qreal{kBanner2xFromDpi} / kDefaultDpi;
-constexpr qreal kTwinRatio = kBanner2xScale;
-
-[[nodiscard]] qreal TwinRatioFor(qreal devicePixelRatio)
+[[nodiscard]] bool TakesTheTwin(qreal devicePixelRatio)
 {
-    return devicePixelRatio >= kTwinFromRatio ? kTwinRatio : 1;
+    return devicePixelRatio * kDefaultDpi >= kBanner2xFromDpi;
 }
 
+// The picture for a density, in the screen's own pixels: the plain one at 1,
+// else the @2x twin, resampled smoothly where the densities differ, since Qt
+// would scale it without smoothing and drop whole rows of its pixels.
 // Qt 6.4 does not look for an @2x twin when it loads a picture by name.
-[[nodiscard]] QPixmap LoadTwin(qreal twinRatio)
+[[nodiscard]] QPixmap PictureFor(qreal devicePixelRatio)
 {
-    QPixmap picture(twinRatio == kTwinRatio ? QStringLiteral(":/zentavo/banner@2x.jpg")
-                                            : QStringLiteral(":/zentavo/banner.jpg"));
-    picture.setDevicePixelRatio(twinRatio);
-    return picture;
+    if (!TakesTheTwin(devicePixelRatio))
+        return QPixmap(QStringLiteral(":/zentavo/banner.jpg"));
+    QPixmap twin(QStringLiteral(":/zentavo/banner@2x.jpg"));
+    if (devicePixelRatio != kBanner2xScale && !twin.isNull()) {
+        const QSizeF natural = QSizeF(twin.size()) / kBanner2xScale;
+        twin = twin.scaled((natural * devicePixelRatio).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    twin.setDevicePixelRatio(devicePixelRatio);
+    return twin;
 }
 
 }  // namespace
@@ -32,24 +36,23 @@ Banner::Banner(QWidget* parent) : QLabel(parent)
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // What the picture says, for screen readers: the program's name and subtitle.
     setAccessibleName(QStringLiteral("Zentavo：MD5 摘要工具 · 文本转换为 32 位十六进制摘要"));
-    showTwinFor(devicePixelRatioF());
+    showPictureFor(devicePixelRatioF());
 }
 
 void Banner::paintEvent(QPaintEvent* event)
 {
     // The density is known for certain only where the picture is drawn; a
     // window moved to a screen of another density is drawn anew there.
-    showTwinFor(devicePixelRatioF());
+    showPictureFor(devicePixelRatioF());
     QLabel::paintEvent(event);
 }
 
-void Banner::showTwinFor(qreal devicePixelRatio)
+void Banner::showPictureFor(qreal devicePixelRatio)
 {
-    const qreal twinRatio = TwinRatioFor(devicePixelRatio);
-    if (twinRatio == m_twinRatio)
+    if (devicePixelRatio == m_shownRatio)
         return;
-    m_twinRatio = twinRatio;
-    setPixmap(LoadTwin(twinRatio));
+    m_shownRatio = devicePixelRatio;
+    setPixmap(PictureFor(devicePixelRatio));
 }
 
 }  // namespace zentavo

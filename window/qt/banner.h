@@ -4,9 +4,9 @@
 
 namespace zentavo {
 
-// The banner picture at its natural size, drawn from the twin that suits the
-// density of the screen it is on: the plain picture, or from 1.5 device pixels
-// to the pixel up, its @2x twin.
+// The banner picture at its natural size, drawn pixel for pixel at the
+// density of the screen it is on: the plain picture at 1 device pixel to the
+// pixel, above that its @2x twin, scaled down smoothly to the screen's pixels.
 class Banner : public QLabel {
     Q_OBJECT
 
@@ -17,9 +17,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void showTwinFor(qreal devicePixelRatio);
+    void showPictureFor(qreal devicePixelRatio);
 
-    qreal m_twinRatio = 0;
+    qreal m_shownRatio = 0;
 };
 
 }  // namespace zentavo

@@ -6,17 +6,12 @@
 namespace zentavo::win32 {
 namespace {
 
-using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-using SystemParametersInfoForDpiFunction = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
-
-// A user32 function that older Windows lack, or nullptr there.
+// A function the lookup finds, as its own type, or nullptr.
 template <typename Function>
-[[nodiscard]] Function User32Function(const char* name)
+[[nodiscard]] Function Find(User32Lookup lookup, const char* name)
 {
-    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
     // Casting through the generic pointer type is how GetProcAddress is meant to be used.
-    return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(lookup(name)));
 }
 
 [[nodiscard]] UINT SystemDpi()
@@ -25,35 +20,51 @@ template <typename Function>
     return static_cast<UINT>(GetDeviceCaps(screen.get(), LOGPIXELSY));
 }
 
+[[nodiscard]] const DpiFunctions& SystemFunctions()
+{
+    static const DpiFunctions functions;
+    return functions;
+}
+
 }  // namespace
 
-UINT DpiOfWindow(HWND window)
+FARPROC FindUser32Function(const char* name)
 {
-    static const auto getDpiForWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
-    if (getDpiForWindow) {
-        if (const UINT dpi = getDpiForWindow(window); dpi != 0)
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    return user32 ? GetProcAddress(user32, name) : nullptr;
+}
+
+DpiFunctions::DpiFunctions(User32Lookup lookup)
+    : m_getDpiForWindow(Find<GetDpiForWindowFunction>(lookup, "GetDpiForWindow")),
+      m_adjustWindowRectExForDpi(Find<AdjustWindowRectExForDpiFunction>(lookup, "AdjustWindowRectExForDpi")),
+      m_systemParametersInfoForDpi(Find<SystemParametersInfoForDpiFunction>(lookup, "SystemParametersInfoForDpi"))
+{
+}
+
+UINT DpiFunctions::DpiOfWindow(HWND window) const
+{
+    if (m_getDpiForWindow) {
+        if (const UINT dpi = m_getDpiForWindow(window); dpi != 0)
             return dpi;
     }
     return SystemDpi();
 }
 
-RECT WindowRectForClient(RECT clientRect, DWORD style, DWORD exStyle, UINT dpi)
+RECT DpiFunctions::WindowRectForClient(RECT clientRect, DWORD style, DWORD exStyle, UINT dpi) const
 {
-    static const auto adjustForDpi = User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
-    if (adjustForDpi)
-        adjustForDpi(&clientRect, style, FALSE, exStyle, dpi);
+    if (m_adjustWindowRectExForDpi)
+        m_adjustWindowRectExForDpi(&clientRect, style, FALSE, exStyle, dpi);
     else
         AdjustWindowRectEx(&clientRect, style, FALSE, exStyle);
     return clientRect;
 }
 
-LOGFONTW MessageFontForDpi(UINT dpi)
+LOGFONTW DpiFunctions::MessageFontForDpi(UINT dpi) const
 {
-    static const auto parametersForDpi =
-        User32Function<SystemParametersInfoForDpiFunction>("SystemParametersInfoForDpi");
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
-    if (parametersForDpi && parametersForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi))
+    if (m_systemParametersInfoForDpi &&
+        m_systemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi))
         return metrics.lfMessageFont;
 
     // The system's metrics are for the system DPI; scale them to the window's.
@@ -61,6 +72,21 @@ LOGFONTW MessageFontForDpi(UINT dpi)
     LOGFONTW font = metrics.lfMessageFont;
     font.lfHeight = MulDiv(font.lfHeight, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
     return font;
+}
+
+UINT DpiOfWindow(HWND window)
+{
+    return SystemFunctions().DpiOfWindow(window);
+}
+
+RECT WindowRectForClient(RECT clientRect, DWORD style, DWORD exStyle, UINT dpi)
+{
+    return SystemFunctions().WindowRectForClient(clientRect, style, exStyle, dpi);
+}
+
+LOGFONTW MessageFontForDpi(UINT dpi)
+{
+    return SystemFunctions().MessageFontForDpi(dpi);
 }
 
 }  // namespace zentavo::win32

@@ -7,13 +7,40 @@ namespace zentavo::win32 {
 // The per-monitor DPI calls arrived with Windows 10 1607; on older systems
 // these fall back to the system-wide DPI, which is all those systems have.
 
-// The dots per inch the window is drawn at.
+// Finds a user32 function by name; nullptr where the system lacks it.
+using User32Lookup = FARPROC (*)(const char* name);
+
+// The system's own lookup: GetProcAddress on user32.
+[[nodiscard]] FARPROC FindUser32Function(const char* name);
+
+// The DPI calls through the per-monitor functions a lookup finds, each of
+// them through its fallback where the lookup finds none.
+class DpiFunctions {
+public:
+    explicit DpiFunctions(User32Lookup lookup = FindUser32Function);
+
+    // The dots per inch the window is drawn at.
+    [[nodiscard]] UINT DpiOfWindow(HWND window) const;
+
+    // The outer rectangle whose client area is clientRect, at a DPI.
+    [[nodiscard]] RECT WindowRectForClient(RECT clientRect, DWORD style, DWORD exStyle, UINT dpi) const;
+
+    // The font message boxes use, sized for a DPI.
+    [[nodiscard]] LOGFONTW MessageFontForDpi(UINT dpi) const;
+
+private:
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    using SystemParametersInfoForDpiFunction = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+
+    GetDpiForWindowFunction m_getDpiForWindow;
+    AdjustWindowRectExForDpiFunction m_adjustWindowRectExForDpi;
+    SystemParametersInfoForDpiFunction m_systemParametersInfoForDpi;
+};
+
+// The same calls through the system's functions, looked up once.
 [[nodiscard]] UINT DpiOfWindow(HWND window);
-
-// The outer rectangle whose client area is clientRect, at a DPI.
 [[nodiscard]] RECT WindowRectForClient(RECT clientRect, DWORD style, DWORD exStyle, UINT dpi);
-
-// The font message boxes use, sized for a DPI.
 [[nodiscard]] LOGFONTW MessageFontForDpi(UINT dpi);
 
 }  // namespace zentavo::win32

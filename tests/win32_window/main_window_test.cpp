@@ -1,0 +1,530 @@
+// Zentavo.exe's window in-process: created as the program creates it and
+// driven with the messages its buttons, keys and clipboard send.
+#include "resources/resource_ids.h"
+#include "tests/support/heap_hooks.h"
+#include "tests/win32_window/clipboard_text.h"
+#include "tests/win32_window/message_pump.h"
+#include "tests/win32_window/notice_catcher.h"
+#include "window/layout.h"
+#include "window/win32/banner_picture.h"
+#include "window/win32/main_window.h"
+#include "window/win32/win32_handles.h"
+#include "window/win32/window_text.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+namespace zentavo {
+
+// Names a control in a failure message rather than its bytes.
+void PrintTo(ControlId id, std::ostream* out) { *out << LayoutOf(id).name; }
+
+}  // namespace zentavo
+
+namespace {
+
+using zentavo::ControlId;
+using zentavo::kControls;
+using zentavo::kInputBoxLimit;
+using zentavo::Notice;
+using zentavo::testing::NoticeCatcher;
+using zentavo::testing::PumpMessages;
+using zentavo::testing::PutOnClipboard;
+using zentavo::testing::ShownNotice;
+using zentavo::win32::WindowText;
+
+[[nodiscard]] std::wstring Widen(std::string_view utf8)
+{
+    std::wstring wide(utf8.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                                             wide.data(), static_cast<int>(wide.size()))));
+    return wide;
+}
+
+// The notice as the window must show it: under the program's name, the
+// headline first and why below it.
+void ExpectShown(const std::vector<ShownNotice>& shown, const Notice& notice)
+{
+    ASSERT_EQ(shown.size(), 1u) << "want one message box";
+    EXPECT_EQ(shown[0].title, Widen(zentavo::kWindowTitle));
+    const std::wstring& text = shown[0].text;
+    const std::size_t headline = text.find(Widen(notice.text));
+    const std::size_t detail = text.find(Widen(notice.detail));
+    EXPECT_EQ(headline, 0u) << "the headline does not open the message";
+    EXPECT_NE(detail, std::wstring::npos) << "the detail is missing";
+    EXPECT_GT(detail, headline);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(window.Create(SW_SHOWNORMAL));
+        handle = window.handle();
+        std::array<wchar_t, 64> name{};
+        className.assign(name.data(), static_cast<std::size_t>(GetClassNameW(handle, name.data(), 64)));
+        PumpMessages(handle);
+    }
+
+    void TearDown() override
+    {
+        if (IsWindow(handle))
+            DestroyWindow(handle);
+        PumpMessages(handle);
+        // The next test's window registers the class anew.
+        UnregisterClassW(className.c_str(), GetModuleHandleW(nullptr));
+    }
+
+    [[nodiscard]] HWND control(ControlId id) const { return window.control(id); }
+    [[nodiscard]] std::wstring text1() const { return WindowText(control(ControlId::Text1)); }
+    [[nodiscard]] std::wstring text2() const { return WindowText(control(ControlId::Text2)); }
+
+    void SetTexts(const wchar_t* input, const wchar_t* output) const
+    {
+        SetWindowTextW(control(ControlId::Text1), input);
+        SetWindowTextW(control(ControlId::Text2), output);
+    }
+
+    // What a click on the button sends its parent.
+    void Click(ControlId id) const
+    {
+        const HWND button = control(id);
+        SendMessageW(handle, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    }
+
+    zentavo::win32::MainWindow window{GetModuleHandleW(nullptr)};
+    HWND handle = nullptr;
+    std::wstring className;
+};
+
+struct DigestCase {
+    const wchar_t* text;
+    const wchar_t* digest;
+};
+
+TEST_F(MainWindowTest, ConvertPutsTheDigestOfTheInputBoxInTheOutputBox)
+{
+    for (const DigestCase& c : {DigestCase{L"abc", L"900150983cd24fb0d6963f7d28e17f72"},
+                                DigestCase{L"中文", L"bcce109775e8e1972e9f5fcda3e12895"}}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
+        SetTexts(c.text, L"earlier");
+        Click(ControlId::Command1);
+        EXPECT_EQ(text2(), c.digest);
+        EXPECT_EQ(text1(), c.text);
+    }
+}
+
+TEST_F(MainWindowTest, ConvertOfAnEmptyInputBoxLeavesTheOutputBoxAsItWas)
+{
+    const NoticeCatcher catcher;
+    SetTexts(L"", L"900150983cd24fb0d6963f7d28e17f72");
+    Click(ControlId::Command1);
+    EXPECT_EQ(text2(), L"900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_TRUE(catcher.notices().empty());
+}
+
+TEST_F(MainWindowTest, ClearEmptiesBothBoxes)
+{
+    SetTexts(L"中文", L"bcce109775e8e1972e9f5fcda3e12895");
+    Click(ControlId::Command2);
+    EXPECT_EQ(text1(), L"");
+    EXPECT_EQ(text2(), L"");
+}
+
+TEST_F(MainWindowTest, ExitEndsTheProcessWithStatusZero)
+{
+    SetTexts(L"abc", L"");
+    EXPECT_EXIT(Click(ControlId::Command3), ::testing::ExitedWithCode(0), "");
+}
+
+// Escape in either box, as the message loop hands it on and as a key sent
+// straight to the box: a multi-line edit control in a window that runs
+// IsDialogMessage closes its parent on Escape unless the box swallows it.
+class EscapeTest : public MainWindowTest, public ::testing::WithParamInterface<ControlId> {};
+
+TEST_P(EscapeTest, LeavesTheWindowAndBothBoxesAsTheyWere)
+{
+    SetTexts(L"中文\r\nabc", L"bcce109775e8e1972e9f5fcda3e12895");
+    const HWND box = control(GetParam());
+    SetFocus(box);
+    ASSERT_EQ(GetFocus(), box);
+
+    constexpr LPARAM kEscapeDown = 0x00010001;  // repeat count 1, scan code 1
+    constexpr LPARAM kEscapeUp = static_cast<LPARAM>(0xC0010001u);
+    // Through IsDialogMessage, the way a key press arrives.
+    PostMessageW(box, WM_KEYDOWN, VK_ESCAPE, kEscapeDown);
+    PostMessageW(box, WM_KEYUP, VK_ESCAPE, kEscapeUp);
+    PumpMessages(handle);
+    ASSERT_TRUE(IsWindow(handle)) << "Escape through the message loop closed the window";
+    // Straight to the box, key and character.
+    SendMessageW(box, WM_KEYDOWN, VK_ESCAPE, kEscapeDown);
+    SendMessageW(box, WM_CHAR, VK_ESCAPE, kEscapeDown);
+    SendMessageW(box, WM_KEYUP, VK_ESCAPE, kEscapeUp);
+    PumpMessages(handle);
+    ASSERT_TRUE(IsWindow(handle)) << "Escape sent to the box closed the window";
+
+    EXPECT_EQ(text1(), L"中文\r\nabc");
+    EXPECT_EQ(text2(), L"bcce109775e8e1972e9f5fcda3e12895");
+}
+
+INSTANTIATE_TEST_SUITE_P(InEitherBox, EscapeTest, ::testing::Values(ControlId::Text1, ControlId::Text2),
+                         [](const auto& info) { return std::string(zentavo::LayoutOf(info.param).name); });
+
+// How the paste is asked for: the message itself, or the keys that send it.
+enum class PasteBy { Message, CtrlV, ShiftInsert };
+
+// Holds modifier keys down in this thread's key state, as GetKeyState and
+// TranslateMessage see them, for as long as it lives.
+class HeldKeys {
+public:
+    explicit HeldKeys(std::initializer_list<BYTE> keys)
+    {
+        GetKeyboardState(m_before.data());
+        std::array<BYTE, 256> held = m_before;
+        for (const BYTE key : keys)
+            held[key] |= 0x80;
+        SetKeyboardState(held.data());
+    }
+    ~HeldKeys() { SetKeyboardState(m_before.data()); }
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
+
+private:
+    std::array<BYTE, 256> m_before{};
+};
+
+void Paste(HWND dialog, HWND box, PasteBy by)
+{
+    if (by == PasteBy::Message) {
+        SendMessageW(box, WM_PASTE, 0, 0);
+        return;
+    }
+    const bool ctrlV = by == PasteBy::CtrlV;
+    const HeldKeys held = ctrlV ? HeldKeys{VK_CONTROL, VK_LCONTROL} : HeldKeys{VK_SHIFT, VK_LSHIFT};
+    const WPARAM key = ctrlV ? 'V' : VK_INSERT;
+    PostMessageW(box, WM_KEYDOWN, key, 1);
+    PostMessageW(box, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+    PumpMessages(dialog);
+}
+
+struct PasteCase {
+    const char* name;
+    std::size_t limit;       // the input box's limit: its own, or a small one set by the test
+    const wchar_t* before;   // the box's text
+    DWORD selectionStart;    // the selection the paste replaces
+    DWORD selectionEnd;
+    std::size_t pasted;      // units on the clipboard
+    const wchar_t* after;    // nullptr: the paste is refused
+};
+
+// Paste of "x" * pasted; where it goes in, after is the box with the
+// selection replaced ("X" stands for the whole pasted run).
+const PasteCase kPasteCases[] = {
+    {"OnePastTheLimitIntoAnEmptyBox", kInputBoxLimit, L"", 0, 0, kInputBoxLimit + 1, nullptr},
+    {"WithinTheLimitAloneButNotBesideTheKeptText", kInputBoxLimit, L"abcdef", 2, 4, kInputBoxLimit - 3, nullptr},
+    {"ToTheLimitInPlaceOfTheSelection", 10, L"abcdef", 2, 4, 6, L"abXef"},
+    {"OnePastTheLimitInPlaceOfTheSelection", 10, L"abcdef", 2, 4, 7, nullptr},
+    {"ToTheLimitIntoAnEmptyBox", 10, L"", 0, 0, 10, L"X"},
+};
+
+void PrintTo(const PasteCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(PasteBy by, std::ostream* out)
+{
+    constexpr std::array<const char*, 3> kBy{"WM_PASTE", "Ctrl+V", "Shift+Insert"};
+    *out << kBy[static_cast<std::size_t>(by)];
+}
+
+class PasteTest : public MainWindowTest, public ::testing::WithParamInterface<std::tuple<PasteCase, PasteBy>> {};
+
+TEST_P(PasteTest, GoesInWholeOrIsRefusedWithTheNotice)
+{
+    const auto& [c, by] = GetParam();
+    const HWND input = control(ControlId::Text1);
+    ASSERT_EQ(static_cast<std::size_t>(SendMessageW(input, EM_GETLIMITTEXT, 0, 0)), kInputBoxLimit);
+    if (c.limit != kInputBoxLimit)
+        SendMessageW(input, EM_SETLIMITTEXT, c.limit, 0);
+    SetTexts(c.before, L"");
+    SetFocus(input);
+    SendMessageW(input, EM_SETSEL, c.selectionStart, static_cast<LPARAM>(c.selectionEnd));
+    const std::wstring pasted(c.pasted, L'x');
+    ASSERT_TRUE(PutOnClipboard(handle, pasted));
+
+    const NoticeCatcher catcher;
+    Paste(handle, input, by);
+    if (c.after == nullptr) {
+        EXPECT_EQ(text1(), c.before) << "the refused paste changed the box";
+        ExpectShown(catcher.notices(), zentavo::kInputBoxFullNotice);
+    } else {
+        std::wstring after(c.after);
+        after.replace(after.find(L'X'), 1, pasted);
+        EXPECT_EQ(text1(), after);
+        EXPECT_TRUE(catcher.notices().empty());
+    }
+}
+
+[[nodiscard]] std::string PasteTestName(const ::testing::TestParamInfo<std::tuple<PasteCase, PasteBy>>& info)
+{
+    constexpr std::array<const char*, 3> kBy{"ByWmPaste", "ByCtrlV", "ByShiftInsert"};
+    return std::string(std::get<0>(info.param).name) + kBy[static_cast<std::size_t>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PasteTest,
+                         ::testing::Combine(::testing::ValuesIn(kPasteCases),
+                                            ::testing::Values(PasteBy::Message, PasteBy::CtrlV, PasteBy::ShiftInsert)),
+                         PasteTestName);
+
+TEST_F(MainWindowTest, ConvertOutOfMemoryShowsTheNoticeAndKeepsBothBoxes)
+{
+    // A text whose message is larger than any request the limit lets through;
+    // the box's own buffer is read in place, so only the message is refused.
+    // Short lines: wine's edit control takes long to wrap one long word.
+    std::wstring input;
+    for (int line = 0; line < 1024; ++line)
+        input += L"abcdefgh\r\n";
+    SetTexts(input.c_str(), L"earlier");
+    const NoticeCatcher catcher;
+    {
+        const zentavo::testing::AllocationLimit limit(4 * 1024);
+        Click(ControlId::Command1);
+        EXPECT_GT(limit.refusals(), 0u);
+    }
+    ExpectShown(catcher.notices(), zentavo::kOutOfMemoryNotice);
+    EXPECT_EQ(text1(), input);
+    EXPECT_EQ(text2(), L"earlier");
+}
+
+// Records the cursor each time one of the given messages reaches a window.
+class CursorWitness {
+public:
+    CursorWitness(HWND window, std::initializer_list<UINT> messages, std::initializer_list<UINT> notifications = {})
+        : m_window(window), m_messages(messages), m_notifications(notifications)
+    {
+        SetWindowSubclass(m_window, Proc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~CursorWitness() { RemoveWindowSubclass(m_window, Proc, kSubclassId); }
+    CursorWitness(const CursorWitness&) = delete;
+    CursorWitness& operator=(const CursorWitness&) = delete;
+
+    [[nodiscard]] const std::vector<HCURSOR>& seen() const noexcept { return m_seen; }
+
+private:
+    static constexpr UINT_PTR kSubclassId = 0x7E57;
+
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+    {
+        auto* self = reinterpret_cast<CursorWitness*>(data);
+        const bool notification = message == WM_COMMAND && std::ranges::find(self->m_notifications, HIWORD(wParam)) !=
+                                                               self->m_notifications.end();
+        if (notification || std::ranges::find(self->m_messages, message) != self->m_messages.end())
+            self->m_seen.push_back(GetCursor());
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+
+    HWND m_window;
+    std::vector<UINT> m_messages;
+    std::vector<UINT> m_notifications;
+    std::vector<HCURSOR> m_seen;
+};
+
+TEST_F(MainWindowTest, PasteAndConvertShowTheWaitCursorWhileTheyRun)
+{
+    const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+    const HCURSOR before = LoadCursorW(nullptr, IDC_IBEAM);
+    const HWND input = control(ControlId::Text1);
+    SetFocus(input);
+    SetCursor(before);
+    ASSERT_EQ(GetCursor(), before);
+    {
+        // The box tells the window of the text it took while the paste runs.
+        const CursorWitness witness(handle, {}, {EN_UPDATE, EN_CHANGE});
+        ASSERT_TRUE(PutOnClipboard(handle, L"中文"));
+        SendMessageW(input, WM_PASTE, 0, 0);
+        ASSERT_EQ(text1(), L"中文");
+        ASSERT_FALSE(witness.seen().empty()) << "the box sent no EN_UPDATE or EN_CHANGE";
+        for (const HCURSOR seen : witness.seen())
+            EXPECT_EQ(seen, wait) << "not the wait cursor during the paste";
+        EXPECT_EQ(GetCursor(), before) << "the paste left the wait cursor on";
+    }
+    {
+        // Convert reads the box while it runs.
+        const CursorWitness witness(input, {WM_GETTEXTLENGTH, WM_GETTEXT, EM_GETHANDLE});
+        Click(ControlId::Command1);
+        ASSERT_EQ(text2(), L"bcce109775e8e1972e9f5fcda3e12895");
+        ASSERT_FALSE(witness.seen().empty()) << "Convert did not read the input box";
+        for (const HCURSOR seen : witness.seen())
+            EXPECT_EQ(seen, wait) << "not the wait cursor during Convert";
+        EXPECT_EQ(GetCursor(), before) << "Convert left the wait cursor on";
+    }
+}
+
+// A control's rectangle in the window's client area.
+[[nodiscard]] RECT ClientRectOf(HWND parent, HWND control)
+{
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+[[nodiscard]] int At(int twips, int dpi) { return twips * dpi / zentavo::kTwipsPerInch; }
+
+// The caption and borders the system puts around a client area at a DPI.
+[[nodiscard]] SIZE FrameAt(HWND window, UINT dpi)
+{
+    using AdjustForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    const auto adjust = reinterpret_cast<AdjustForDpi>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    RECT frame{};
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+    if (adjust)
+        adjust(&frame, style, FALSE, exStyle, dpi);
+    else
+        AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+[[nodiscard]] UINT OwnDpi(HWND window)
+{
+    using GetDpi = UINT(WINAPI*)(HWND);
+    const auto getDpi =
+        reinterpret_cast<GetDpi>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const zentavo::win32::WindowDc screen(nullptr);
+    return getDpi ? getDpi(window) : static_cast<UINT>(GetDeviceCaps(screen.get(), LOGPIXELSY));
+}
+
+class DpiChangeTest : public MainWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DpiChangeTest, PlacesEveryControlAndSizesTheClientAreaForTheNewDensity)
+{
+    const int dpi = GetParam();
+    RECT suggested{};
+    GetWindowRect(handle, &suggested);
+    SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    PumpMessages(handle);
+
+    for (const zentavo::ControlLayout& layout : kControls) {
+        SCOPED_TRACE(std::string(layout.name));
+        // A frame's children are laid out from the frame's corner.
+        int left = layout.left;
+        int top = layout.top;
+        if (layout.parent) {
+            left += zentavo::LayoutOf(*layout.parent).left;
+            top += zentavo::LayoutOf(*layout.parent).top;
+        }
+        const RECT rect = ClientRectOf(handle, control(layout.id));
+        EXPECT_EQ(rect.left, At(left, dpi));
+        EXPECT_EQ(rect.top, At(top, dpi));
+        EXPECT_EQ(rect.right - rect.left, At(layout.width, dpi));
+        EXPECT_EQ(rect.bottom - rect.top, At(layout.height, dpi));
+    }
+    // The window takes the frame of the new density around the new client
+    // area. On Windows the message comes once the window has that density and
+    // the system draws that very frame; here the window keeps its own, and
+    // the client area gains or loses the difference.
+    const SIZE newFrame = FrameAt(handle, static_cast<UINT>(dpi));
+    const SIZE ownFrame = FrameAt(handle, OwnDpi(handle));
+    RECT client{};
+    GetClientRect(handle, &client);
+    EXPECT_EQ(client.right, At(zentavo::kClientWidthTwips, dpi) + newFrame.cx - ownFrame.cx);
+    EXPECT_EQ(client.bottom, At(zentavo::kClientHeightTwips, dpi) + newFrame.cy - ownFrame.cy);
+    RECT window{};
+    GetWindowRect(handle, &window);
+    EXPECT_EQ(window.left, suggested.left) << "the window left the place the system suggested";
+    EXPECT_EQ(window.top, suggested.top);
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, DpiChangeTest, ::testing::Values(120, 144, 192),
+                         [](const auto& info) { return std::to_string(info.param) + "Dpi"; });
+
+}  // namespace
+
+namespace {
+
+// What a drawing leaves in a white bitmap of a size, as 0xRRGGBB pixels.
+[[nodiscard]] std::vector<std::uint32_t> PixelsOf(SIZE size, const std::function<void(HDC, const RECT&)>& draw)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const zentavo::win32::UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap)
+        return {};
+    const zentavo::win32::MemoryDc dc(nullptr);
+    const zentavo::win32::SelectedObject selected(dc.get(), bitmap.get());
+    const RECT area{0, 0, size.cx, size.cy};
+    FillRect(dc.get(), &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    draw(dc.get(), area);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> result(pixels, pixels + static_cast<std::size_t>(size.cx) * static_cast<std::size_t>(size.cy));
+    for (std::uint32_t& pixel : result)
+        pixel &= 0xFFFFFF;
+    return result;
+}
+
+// A banner picture of the resources drawn from the top-left corner at the
+// size it shows at a density, made as it is for madeForDpi.
+[[nodiscard]] std::function<void(HDC, const RECT&)> DrawPicture(int resourceId, int madeForDpi, int dpi)
+{
+    return [=](HDC dc, const RECT& area) {
+        const zentavo::win32::BannerPicture picture(GetModuleHandleW(nullptr), resourceId);
+        const SIZE size{MulDiv(picture.size().cx, dpi, madeForDpi), MulDiv(picture.size().cy, dpi, madeForDpi)};
+        picture.Draw(dc, {area.left, area.top, area.left + size.cx, area.top + size.cy});
+    };
+}
+
+class BannerDpiTest : public MainWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BannerDpiTest, IsThePlainPictureAt96DpiAndTheTwinScaledDownAboveIt)
+{
+    const int dpi = GetParam();
+    if (dpi != zentavo::kDefaultDpi) {
+        RECT suggested{};
+        GetWindowRect(handle, &suggested);
+        SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    }
+    const HWND picture = control(ControlId::Image1);
+    RECT bounds{};
+    GetClientRect(picture, &bounds);
+    const SIZE size{bounds.right, bounds.bottom};
+    const std::vector<std::uint32_t> drawn = PixelsOf(size, [&](HDC dc, const RECT& area) {
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_STATIC;
+        item.CtlID = static_cast<UINT>(GetDlgCtrlID(picture));
+        item.itemAction = ODA_DRAWENTIRE;
+        item.hwndItem = picture;
+        item.hDC = dc;
+        item.rcItem = area;
+        SendMessageW(handle, WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    });
+    const std::vector<std::uint32_t> plain = PixelsOf(size, DrawPicture(IDR_BANNER, zentavo::kDefaultDpi, dpi));
+    const std::vector<std::uint32_t> twin =
+        PixelsOf(size, DrawPicture(IDR_BANNER_2X, zentavo::kBanner2xScale * zentavo::kDefaultDpi, dpi));
+    ASSERT_FALSE(drawn.empty());
+    ASSERT_NE(plain, twin) << "the two pictures drawn alike at " << dpi << " dpi";
+    if (dpi == zentavo::kDefaultDpi)
+        EXPECT_TRUE(drawn == plain) << "not the plain picture, pixel for pixel";
+    else
+        EXPECT_TRUE(drawn == twin) << "not the @2x picture scaled to " << dpi << " dpi";
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, BannerDpiTest, ::testing::Values(96, 120, 144, 192),
+                         [](const auto& info) { return std::to_string(info.param) + "Dpi"; });
+
+}  // namespace
