@@ -73,13 +73,15 @@ inline constexpr std::array<ControlLayout, kControlCount> kControls{{
 [[nodiscard]] constexpr const ControlLayout& LayoutOf(ControlId id) { return kControls[IndexOf(id)]; }
 
 // Each row stands at its id's index, so an id finds its row without a search.
-static_assert([] {
+[[nodiscard]] constexpr bool EachRowStandsAtItsIndex()
+{
     for (std::size_t i = 0; i < kControls.size(); ++i) {
         if (IndexOf(kControls[i].id) != i)
             return false;
     }
     return true;
-}());
+}
+static_assert(EachRowStandsAtItsIndex());
 
 // What a message box tells the user when the program leaves both boxes as
 // they were: a headline and, below it, why.
