@@ -48,6 +48,8 @@ Word Apply(Op op, Word value, std::int64_t operand) {
 // The sign bit, bit 30 and the count 31 are where the signed forms differ
 // from plain shifts and additions.
 TEST(WordArithmetic, EdgeCases) {
+    // One row a case, in aligned columns.
+    // clang-format off
     const EdgeCase cases[] = {
         {Op::ShiftLeft,  0x00000001, 31, 0x80000000},
         {Op::ShiftLeft,  0x00000002, 31, 0x00000000},
@@ -80,6 +82,7 @@ TEST(WordArithmetic, EdgeCases) {
         {Op::RotateLeft, 0x12345678,  4, 0x23456781},
         {Op::RotateLeft, 0x12345678, 16, 0x56781234},
     };
+    // clang-format on
     for (const EdgeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "op " << static_cast<int>(c.op) << std::hex
                                         << " value 0x" << c.value << " operand 0x" << c.operand);
