@@ -35,7 +35,7 @@ namespace {
         } else if (unit == u'\r' || unit == u'\n' || unit == 0x2028 || unit == 0x2029) {
             bytes += "\r\n";
         } else if (isHigh(unit) && hasNext && isLow(text[i + 1])) {
-            // cppcheck-suppress [shiftNegativeLHS,integerOverflow] ; unsigned arithmetic, which cppcheck takes for signed
+            // cppcheck-suppress [shiftNegativeLHS,integerOverflow] ; char32_t arithmetic, unsigned, not signed
             bytes += Code(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00));
             ++i;
         } else if (isHigh(unit) || isLow(unit)) {
