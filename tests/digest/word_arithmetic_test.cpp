@@ -94,9 +94,12 @@ TEST(WordArithmetic, EdgeCases) {
 // sanitizer build runs this too, so an intermediate leaving the signed range
 // on any of these inputs fails there.
 TEST(WordArithmetic, AgreesWithUnsignedArithmetic) {
+    // The edge Words, a few to a line.
+    // clang-format off
     std::vector<Word> values = {0, 1, -1, 2, 0x3FFFFFFF, 0x40000000, 0x7FFFFFFF,
                                 std::numeric_limits<Word>::min(), FromBits(0xC0000000),
                                 FromBits(0xBFFFFFFF), FromBits(0x80000001)};
+    // clang-format on
     std::mt19937 random(20260101);
     std::uniform_int_distribution<std::uint32_t> anyBits;
     while (values.size() < 4096) {

@@ -145,6 +145,8 @@ TEST_F(MainWindowTest, TableHoldsTheDesignersPixelsAndCaptions)
         QRect pixels;
         const char* caption = nullptr;
     };
+    // Two controls to a line.
+    // clang-format off
     const Expected expected[] = {
         {"Command3", {384, 272, 65, 25}, "退出"},   {"Command2", {304, 272, 65, 25}, "清空"},
         {"Frame2", {224, 80, 233, 185}, "MD5加密后"}, {"Text2", {24, 24, 201, 145}, ""},
@@ -152,6 +154,7 @@ TEST_F(MainWindowTest, TableHoldsTheDesignersPixelsAndCaptions)
         {"Command1", {224, 272, 65, 25}, "转换"},   {"Label1", {0, 272, 217, 33}, nullptr},
         {"Image1", {0, 0, 456, 76}, ""},
     };
+    // clang-format on
     for (const Expected& row : expected) {
         SCOPED_TRACE(row.name);
         const QWidget* widget = control(row.name);
