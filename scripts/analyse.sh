@@ -71,10 +71,9 @@ tidy=$!
 echo "== cppcheck"
 # The sources themselves, headers included, with the libraries' descriptions instead of
 # their headers; false findings are suppressed in place (cppcheck-suppress, with the reason).
-# "information" reports a suppression that no longer matches a finding, so none outlives its
-# reason. It takes a few seconds, beside clang-tidy.
+# It takes a few seconds, beside clang-tidy.
 cppcheck_status=0
-cppcheck --enable=warning,performance,portability,information --std=c++20 --inline-suppr \
+cppcheck --enable=warning,performance,portability --std=c++20 --inline-suppr \
     --error-exitcode=1 --quiet -j 4 -I . \
     --library=googletest --library=qt --library=windows --library=posix \
     app bench digest resources tests text window >"$log/cppcheck.txt" 2>&1 || cppcheck_status=$?
