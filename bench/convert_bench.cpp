@@ -93,7 +93,7 @@ void CountBytes(benchmark::State& state, std::size_t bytes = TheSetup().bytes.si
 void BM_1_ReadBox(benchmark::State& state)
 {
     QTextDocument* document = TheSetup().text1()->document();
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         benchmark::DoNotOptimize(document->toRawText());
     CountBytes(state);
 }
@@ -108,7 +108,7 @@ void BM_2_MessageBytes(benchmark::State& state, const QString& (*input)())
 {
     const std::u16string_view text = Utf16(input());
     std::uint64_t size = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         size = zentavo::MessageBytesLength(text);
         zentavo::PaddedMessage message(static_cast<std::size_t>(size));
         zentavo::WriteMessageBytes(text, message.bytes());
@@ -128,7 +128,7 @@ void BM_3_QStringEncoder(benchmark::State& state, const QString& (*input)())
         return;
     }
     qsizetype size = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const QByteArray bytes = encoder.encode(text);
         size = bytes.size();
         benchmark::DoNotOptimize(bytes.constData());
@@ -141,7 +141,7 @@ void BM_3_QStringEncoder(benchmark::State& state, const QString& (*input)())
 void BM_4_Digest(benchmark::State& state)
 {
     const std::string& bytes = TheSetup().bytes;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         zentavo::PaddedMessage message(bytes.size());
         std::ranges::copy(bytes, message.bytes().begin());
         benchmark::DoNotOptimize(zentavo::DigestText(std::move(message)));
@@ -153,7 +153,7 @@ void BM_5_WriteOutputBox(benchmark::State& state)
 {
     QPlainTextEdit* text2 = TheSetup().text2();
     const QString& digest = TheSetup().digest;
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         text2->setPlainText(digest);
     CountBytes(state);
 }
@@ -162,7 +162,7 @@ void BM_6_ConvertTotal(benchmark::State& state)
 {
     Setup& setup = TheSetup();
     auto* convert = setup.window.findChild<QPushButton*>(QStringLiteral("Command1"));
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         setup.text2()->clear();
         convert->click();
     }

@@ -57,7 +57,7 @@ double ExtraHeapPerByte(std::size_t bytes) {
 
 void BM_DigestText(benchmark::State& state, std::size_t bytes) {
     const std::string& message = Buffer(bytes);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(zentavo::DigestText(message));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations())
@@ -74,7 +74,7 @@ void BM_OpenSslMd5(benchmark::State& state, std::size_t bytes) {
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestSize = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         EVP_Digest(message.data(), message.size(), digest, &digestSize, md5, nullptr);
         benchmark::DoNotOptimize(digest);
     }

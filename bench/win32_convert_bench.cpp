@@ -90,6 +90,7 @@ void PutOnClipboard(HWND owner, const std::wstring& text)
 struct BoxWindow {
     BoxWindow(const wchar_t* className, bool plainRichText)
     {
+        // cppcheck-suppress useInitializationList ; a handle is a pointer, and the box is made inside the frame
         frame = CreateWindowExW(0, L"STATIC", L"bench", WS_POPUP | WS_VISIBLE, 0, 0, 457, 305, nullptr, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
         box = CreateWindowExW(0, className, L"",
@@ -233,6 +234,7 @@ int main(int argc, char** argv)
     const zentavo::win32::ComApartment com;
     const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    // cppcheck-suppress leakReturnValNotUsed ; Rich Edit's library stays loaded while its boxes live, to the end
     const bool haveRichEdit = withRichEdit && LoadLibraryW(L"msftedit.dll") != nullptr;
 
     std::printf("Filling the input box (one run each):\n\n| box | text | SetWindowText | paste |\n|---|---|---|---|\n");

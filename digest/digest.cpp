@@ -26,6 +26,8 @@ namespace {
         const Word CC = c;
         const Word DD = d;
 
+        // The 64 steps as RFC 1321 lists them, in aligned columns.
+        // clang-format off
         // Round 1: Word j of the block.
         FF(a, b, c, d, x[ 0],  7, WordOf(0xD76AA478));
         FF(d, a, b, c, x[ 1], 12, WordOf(0xE8C7B756));
@@ -97,6 +99,7 @@ namespace {
         II(d, a, b, c, x[11], 10, WordOf(0xBD3AF235));
         II(c, d, a, b, x[ 2], 15, WordOf(0x2AD7D2BB));
         II(b, c, d, a, x[ 9], 21, WordOf(0xEB86D391));
+        // clang-format on
 
         a = AddWords(a, AA);
         b = AddWords(b, BB);

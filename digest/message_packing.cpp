@@ -19,6 +19,7 @@ constexpr Word CharCode(unsigned char c) { return static_cast<Word>(c); }
     }
     const auto length = static_cast<Word>(L);
     // 8 bytes of length field, 64 bytes and 16 Words to a block.
+    // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): L <= MaxMessageBytes, so the Word count is below 2^27
     return static_cast<std::size_t>(((length + 8) / 64 + 1) * 16);
 }
 

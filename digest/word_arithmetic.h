@@ -75,7 +75,9 @@ inline constexpr std::array<Word, 31> PowerTable = {
     // from -2^(31-k) to 2^(31-k) - 1, so the product by 2^k stays in range and
     // its top bit comes out as the sign. A compiler sees the whole as one
     // shift, and a rotation built on it as one rotate instruction.
+    // cppcheck-suppress containerOutOfBounds ; count is 1 to 30 here, 0 and 31 returned above
     const Word topBit = PowerTable[31 - k];
+    // cppcheck-suppress containerOutOfBounds ; count is 1 to 30 here, 0 and 31 returned above
     const Word survivingBits = ((value & LowMaskTable[31 - k]) ^ topBit) - topBit;
     return survivingBits * PowerTable[k];
 }

@@ -23,6 +23,8 @@ TEST_PACKAGES=(
     wine wine32:i386 fonts-wqy-microhei locales
     # Without it wine polls the X clipboard only every 2 s, so a paste may bring the old text.
     libxfixes3:i386
+    # The layout check and the static analysis (scripts/check_format.sh, scripts/analyse.sh).
+    clang-format clang-tidy cppcheck pyflakes3
 )
 
 # What the fuzz targets need on top (scripts/fuzz.sh): clang with its libFuzzer and

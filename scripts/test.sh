@@ -10,6 +10,9 @@ source scripts/packages.sh
 
 install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
+echo "== layout of the C++ sources"
+scripts/check_format.sh
+
 jobs=${ZENTAVO_JOBS:-$(nproc)}
 
 # Windows first: the Linux build's end-to-end tests drive Zentavo.exe under wine too.
@@ -26,6 +29,10 @@ cmake --build --preset release -j "$jobs"
 # The sanitizer build makes any signed overflow or stray access fail the run.
 cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"
+
+# clang-tidy reads the compile commands of the release and Windows trees built above.
+echo "== static analysis"
+ZENTAVO_JOBS=$jobs scripts/analyse.sh
 
 echo "== tests, sanitizer build"
 ctest --preset sanitize -j "$jobs"

@@ -28,8 +28,9 @@ constexpr char16_t kAnySurrogateMask = 0xF800;  // keeps the bits all surrogates
 
 [[nodiscard]] constexpr char32_t CombineSurrogates(char16_t high, char16_t low)
 {
-    return gb18030::kFirstSupplementary + ((char32_t{high} - kFirstHighSurrogate) << 10) +
-           (char32_t{low} - kFirstLowSurrogate);
+    const char32_t highBits = char32_t{high} - kFirstHighSurrogate;
+    const char32_t lowBits = char32_t{low} - kFirstLowSurrogate;
+    return gb18030::kFirstSupplementary + (highBits << 10) + lowBits;
 }
 
 // Long texts are scanned four UTF-16 units at a time, packed into one 64-bit block.

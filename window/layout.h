@@ -58,6 +58,8 @@ inline constexpr int kNoTabIndex = -1;
 inline constexpr std::nullopt_t kWindow = std::nullopt;
 
 // The controls in the order the window creates them.
+// One row a control, in aligned columns.
+// clang-format off
 inline constexpr std::array<ControlLayout, kControlCount> kControls{{
     //  id                  name        kind                      parent             caption        left  top   width height tab
     {ControlId::Command3, "Command3", ControlKind::PushButton, kWindow,          "退出",        5760, 4080,  975,  375, 3},
@@ -70,17 +72,20 @@ inline constexpr std::array<ControlLayout, kControlCount> kControls{{
     {ControlId::Label1,   "Label1",   ControlKind::Label,      kWindow,          kCreditLine,      0, 4080, 3255,  495, 7},
     {ControlId::Image1,   "Image1",   ControlKind::Picture,    kWindow,          "",               0,    0, 6840, 1140, kNoTabIndex},
 }};
+// clang-format on
 
 [[nodiscard]] constexpr const ControlLayout& LayoutOf(ControlId id) { return kControls[IndexOf(id)]; }
 
 // Each row stands at its id's index, so an id finds its row without a search.
-static_assert([] {
+[[nodiscard]] constexpr bool EachRowStandsAtItsIndex()
+{
     for (std::size_t i = 0; i < kControls.size(); ++i) {
         if (IndexOf(kControls[i].id) != i)
             return false;
     }
     return true;
-}());
+}
+static_assert(EachRowStandsAtItsIndex());
 
 // What a message box tells the user when the program leaves both boxes as
 // they were: a headline and, below it, why.

@@ -136,20 +136,33 @@ public:
         const int file = memfd_create("text", 0);
         if (file < 0 || ftruncate(file, static_cast<off_t>(chunk)) != 0)
             return;
+        // A mapping refused leaves the text empty, which the test reports, rather
+        // than a read of memory that is not there.
         void* page = mmap(nullptr, chunk, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+        if (page == MAP_FAILED) {
+            close(file);
+            return;
+        }
         std::fill_n(static_cast<char16_t*>(page), chunk / sizeof(char16_t), u'a');
         munmap(page, chunk);
+        // cppcheck-suppress invalidFunctionArg ; an anonymous mapping takes the descriptor -1
         void* region = mmap(nullptr, m_bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (region == MAP_FAILED) {
             close(file);
             return;
         }
         m_region = static_cast<char*>(region);
-        for (std::size_t at = 0; at < m_bytes; at += chunk)
-            mmap(m_region + at, chunk, PROT_READ, MAP_SHARED | MAP_FIXED, file, 0);
+        bool mapped = true;
+        for (std::size_t at = 0; at < m_bytes && mapped; at += chunk)
+            // cppcheck-suppress leakReturnValNotUsed ; each page lies inside the region, which the destructor unmaps
+            mapped = mmap(m_region + at, chunk, PROT_READ, MAP_SHARED | MAP_FIXED, file, 0) != MAP_FAILED;
         close(file);
-        m_units = units;
+        if (mapped)
+            m_units = units;
     }
+    // It unmaps its region as it goes, so it has one owner.
+    RepeatedPage(const RepeatedPage&) = delete;
+    RepeatedPage& operator=(const RepeatedPage&) = delete;
     ~RepeatedPage()
     {
         if (m_region)

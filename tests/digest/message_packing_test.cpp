@@ -139,7 +139,9 @@ TEST(MessagePacking, EveryWordIsWrittenAtEverySize) {
 TEST(MessagePacking, RejectsMessagesWhoseLengthOverflowsAWord) {
     // Address space only: nothing is read, since the length is checked first.
     const std::size_t mapped = std::size_t{1} << 32;
+    // cppcheck-suppress invalidFunctionArg ; an anonymous mapping takes the descriptor -1
     void* pages = mmap(nullptr, mapped, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    // cppcheck-suppress memleak ; the assertion returns only when nothing was mapped
     ASSERT_NE(pages, MAP_FAILED);
     for (const std::size_t size : {std::size_t{0x7FFFFFF8}, std::size_t{0x80000000}, mapped}) {
         SCOPED_TRACE(size);

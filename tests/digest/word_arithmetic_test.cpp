@@ -48,6 +48,8 @@ Word Apply(Op op, Word value, std::int64_t operand) {
 // The sign bit, bit 30 and the count 31 are where the signed forms differ
 // from plain shifts and additions.
 TEST(WordArithmetic, EdgeCases) {
+    // One row a case, in aligned columns.
+    // clang-format off
     const EdgeCase cases[] = {
         {Op::ShiftLeft,  0x00000001, 31, 0x80000000},
         {Op::ShiftLeft,  0x00000002, 31, 0x00000000},
@@ -80,6 +82,7 @@ TEST(WordArithmetic, EdgeCases) {
         {Op::RotateLeft, 0x12345678,  4, 0x23456781},
         {Op::RotateLeft, 0x12345678, 16, 0x56781234},
     };
+    // clang-format on
     for (const EdgeCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "op " << static_cast<int>(c.op) << std::hex
                                         << " value 0x" << c.value << " operand 0x" << c.operand);
@@ -91,9 +94,12 @@ TEST(WordArithmetic, EdgeCases) {
 // sanitizer build runs this too, so an intermediate leaving the signed range
 // on any of these inputs fails there.
 TEST(WordArithmetic, AgreesWithUnsignedArithmetic) {
+    // The edge Words, a few to a line.
+    // clang-format off
     std::vector<Word> values = {0, 1, -1, 2, 0x3FFFFFFF, 0x40000000, 0x7FFFFFFF,
                                 std::numeric_limits<Word>::min(), FromBits(0xC0000000),
                                 FromBits(0xBFFFFFFF), FromBits(0x80000001)};
+    // clang-format on
     std::mt19937 random(20260101);
     std::uniform_int_distribution<std::uint32_t> anyBits;
     while (values.size() < 4096) {

@@ -71,8 +71,10 @@ int main(int argc, char** argv) {
             QFont drawn = font;
             drawn.setBold(bold);
             for (int step = 0; step < kStepsX * kStepsY; ++step) {
-                const QPointF shift((step % kStepsX) / double(kStepsX),
-                                    (step / kStepsX) / double(kStepsY));
+                // Steps go along a row of the grid, then down to the next row.
+                const int column = step % kStepsX;
+                const int row = step / kStepsX;
+                const QPointF shift(column / double(kStepsX), row / double(kStepsY));
                 const bool last = i + 1 == args.size() && bold && step + 1 == kStepsX * kStepsY;
                 std::printf("  {\"text\": \"%s\", \"bold\": %s, \"x\": %.2f, \"y\": %.2f, "
                             "\"rows\": [%s]}%s\n",

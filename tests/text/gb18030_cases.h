@@ -15,6 +15,8 @@ struct CodeCase {
 // The code points the 2022 edition moved, with their 2022 codes; the 2005
 // edition had the first eighteen as four-byte codes and the others as
 // two-byte ones, the same codes swapped.
+// One line a group of related code points.
+// clang-format off
 inline constexpr CodeCase kChangedIn2022[] = {
     {0xFE10, "a6d9"}, {0xFE11, "a6db"}, {0xFE12, "a6da"}, {0xFE13, "a6dc"}, {0xFE14, "a6dd"},
     {0xFE15, "a6de"}, {0xFE16, "a6df"}, {0xFE17, "a6ec"}, {0xFE18, "a6ed"}, {0xFE19, "a6f3"},
@@ -26,6 +28,7 @@ inline constexpr CodeCase kChangedIn2022[] = {
     {0xE81E, "82359037"}, {0xE826, "82359038"}, {0xE82B, "82359039"}, {0xE82C, "82359130"},
     {0xE832, "82359131"}, {0xE843, "82359132"}, {0xE854, "82359133"}, {0xE864, "82359134"},
 };
+// clang-format on
 
 [[nodiscard]] inline std::string Hex(std::string_view bytes)
 {

@@ -47,16 +47,21 @@ void ExpectBytes(std::span<const TextCase> rows)
 TEST(MessageBytes, GivesEveryLineBreakAsOneCrLf) { ExpectBytes(kLineBreakCases); }
 
 // Texts whose characters take one, two and four bytes in turn.
+// One row a case; a hex escape ends where a literal does.
+// clang-format off
 const TextCase kMixedCases[] = {
     {"chinese between ascii", u"a中b文", "a\xD6\xD0" "b\xCE\xC4"},
     {"chinese and ascii over lines", u"MD5加密\n后", "MD5\xBC\xD3\xC3\xDC\r\n\xBA\xF3"},
     {"euro sign, no-break space, emoji", u"€\u00A0😀", "\xA2\xE3\x81\x30\x84\x32\x94\x39\xFC\x36"},
 };
+// clang-format on
 
 TEST(MessageBytes, GivesEachCharacterInTurn) { ExpectBytes(kMixedCases); }
 
 // Where a lone surrogate can stand; a pair in the right order is one
 // character. U+20000 is the pair D840 DC00.
+// One row a case; a hex escape ends where a literal does.
+// clang-format off
 const TextCase kSurrogateCases[] = {
     {"lone high at the start", u"\xD840" u"ab", "\x1A" "ab"},
     {"lone high in the middle", u"a\xD840" u"b", "a\x1A" "b"},
@@ -70,6 +75,7 @@ const TextCase kSurrogateCases[] = {
     {"high before chinese", u"\xD840中", "\x1A\xD6\xD0"},
     {"a pair", u"\xD840\xDC00", "\x95\x32\x82\x36"},
 };
+// clang-format on
 
 TEST(MessageBytes, GivesEachLoneSurrogateAsSub) { ExpectBytes(kSurrogateCases); }
 

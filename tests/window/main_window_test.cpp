@@ -141,10 +141,12 @@ TEST_F(MainWindowTest, TableHoldsTheDesignersPixelsAndCaptions)
 {
     // The designer's layout at 96 dpi, in pixels, with its captions.
     struct Expected {
-        const char* name;
+        const char* name = nullptr;
         QRect pixels;
-        const char* caption;
+        const char* caption = nullptr;
     };
+    // Two controls to a line.
+    // clang-format off
     const Expected expected[] = {
         {"Command3", {384, 272, 65, 25}, "退出"},   {"Command2", {304, 272, 65, 25}, "清空"},
         {"Frame2", {224, 80, 233, 185}, "MD5加密后"}, {"Text2", {24, 24, 201, 145}, ""},
@@ -152,6 +154,7 @@ TEST_F(MainWindowTest, TableHoldsTheDesignersPixelsAndCaptions)
         {"Command1", {224, 272, 65, 25}, "转换"},   {"Label1", {0, 272, 217, 33}, nullptr},
         {"Image1", {0, 0, 456, 76}, ""},
     };
+    // clang-format on
     for (const Expected& row : expected) {
         SCOPED_TRACE(row.name);
         const QWidget* widget = control(row.name);
@@ -283,8 +286,8 @@ TEST_F(MainWindowTest, KeyboardAloneConvertsATextOfTwoLines)
 TEST_F(MainWindowTest, EnterPressesTheFocusedButtonYetNoButtonIsTheDefault)
 {
     struct EnterKey {
-        const char* name;
-        Qt::Key key;
+        const char* name = nullptr;
+        Qt::Key key = Qt::Key_unknown;
         Qt::KeyboardModifiers modifiers;
     };
     const EnterKey keys[] = {{"Return", Qt::Key_Return, Qt::NoModifier},
@@ -394,7 +397,7 @@ TEST_F(MainWindowTest, ConvertWithoutTheMemoryItNeedsIsExplainedAndChangesNothin
     {
         // The padded message needs a block of about 1 MiB; nothing else does.
         // While Convert asks for it, the wait cursor shows.
-        const testing::AllocationLimit limit(512 * 1024, [&] {
+        const testing::AllocationLimit limit(std::size_t{512} * 1024, [&] {
             const QCursor* cursor = QGuiApplication::overrideCursor();
             cursorDuring = cursor ? cursor->shape() : Qt::ArrowCursor;
         });

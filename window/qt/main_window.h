@@ -34,6 +34,7 @@ private:
     void createControls();
     void chainTabOrder();
     void connectButtons();
+    // cppcheck-suppress CastIntegerToAddressAtReturn ; the element is a QWidget*, not an integer
     [[nodiscard]] QWidget* control(ControlId id) const { return m_controls[IndexOf(id)]; }
 
     std::array<QWidget*, kControlCount> m_controls{};

@@ -35,7 +35,7 @@ namespace {
     if (FAILED(factory->CreateStream(&rawStream)))
         return nullptr;
     const ComPointer<IWICStream> stream(rawStream);
-    // WIC only reads the buffer, whatever the parameter's type says.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): WIC only reads the buffer, whatever its type says
     if (FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(encoded.data()), static_cast<DWORD>(encoded.size()))))
         return nullptr;
 

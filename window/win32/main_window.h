@@ -18,6 +18,7 @@ public:
     explicit MainWindow(HINSTANCE instance);
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
+    ~MainWindow() = default;
 
     // Creates the window, centred on the work area, and shows it; false if
     // the system refused.
