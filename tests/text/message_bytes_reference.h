@@ -40,8 +40,9 @@ void ForEachCharacter(std::u16string_view text, Visit visit)
         } else if (unit == u'\r' || unit == u'\n' || unit == 0x2028 || unit == 0x2029) {
             visit(Character{CharacterKind::kLineBreak, 0});
         } else if (isHigh(unit) && hasNext && isLow(text[i + 1])) {
-            visit(Character{CharacterKind::kScalarValue,
-                            0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00)});
+            const char32_t highBits = char32_t{unit} - char32_t{0xD800};
+            const char32_t lowBits = char32_t{text[i + 1]} - char32_t{0xDC00};
+            visit(Character{CharacterKind::kScalarValue, 0x10000 + (highBits << 10) + lowBits});
             ++i;
         } else if (isHigh(unit) || isLow(unit)) {
             visit(Character{CharacterKind::kLoneSurrogate, 0});

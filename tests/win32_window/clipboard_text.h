@@ -26,8 +26,10 @@ inline bool PutOnClipboard(HWND owner, std::wstring_view text)
     // From here on the clipboard owns the memory.
     const bool taken = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
     CloseClipboard();
-    if (!taken)
+    if (!taken) {
+        // cppcheck-suppress doubleFree ; the GlobalFree above returns early, so only one of the two runs
         GlobalFree(memory);
+    }
     return taken;
 }
 

@@ -34,10 +34,12 @@ BOOL CALLBACK CollectStaticText(HWND child, LPARAM text)
 
 }  // namespace
 
+// The hook runs only for messages sent after it is set, by when the catcher
+// is known to it.
 NoticeCatcher::NoticeCatcher()
+    : m_hook(SetWindowsHookExW(WH_CALLWNDPROCRET, AfterWindowProc, nullptr, GetCurrentThreadId()))
 {
     g_catcher = this;
-    m_hook = SetWindowsHookExW(WH_CALLWNDPROCRET, AfterWindowProc, nullptr, GetCurrentThreadId());
 }
 
 NoticeCatcher::~NoticeCatcher()
