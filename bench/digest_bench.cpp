@@ -33,7 +33,8 @@ constexpr Size Sizes[] = {
 };
 
 // One random buffer per size, shared by both digests and made once.
-const std::string& Buffer(std::size_t bytes) {
+const std::string& Buffer(std::size_t bytes)
+{
     static std::map<std::size_t, std::string> buffers;
     auto [entry, made] = buffers.try_emplace(bytes);
     if (made) {
@@ -47,7 +48,8 @@ const std::string& Buffer(std::size_t bytes) {
 }
 
 // Heap taken by one digest beyond its message, per message byte.
-double ExtraHeapPerByte(std::size_t bytes) {
+double ExtraHeapPerByte(std::size_t bytes)
+{
     const std::string& message = Buffer(bytes);
     const std::size_t before = zentavo::testing::HeapInUse();
     zentavo::testing::ResetHeapPeak();
@@ -55,16 +57,17 @@ double ExtraHeapPerByte(std::size_t bytes) {
     return static_cast<double>(zentavo::testing::HeapPeak() - before) / static_cast<double>(bytes);
 }
 
-void BM_DigestText(benchmark::State& state, std::size_t bytes) {
+void BM_DigestText(benchmark::State& state, std::size_t bytes)
+{
     const std::string& message = Buffer(bytes);
     for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(zentavo::DigestText(message));
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations())
-                            * static_cast<std::int64_t>(bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
 }
 
-void BM_OpenSslMd5(benchmark::State& state, std::size_t bytes) {
+void BM_OpenSslMd5(benchmark::State& state, std::size_t bytes)
+{
     const std::string& message = Buffer(bytes);
     // Fetched once, so that small buffers do not time OpenSSL's algorithm lookup.
     EVP_MD* md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
@@ -79,14 +82,14 @@ void BM_OpenSslMd5(benchmark::State& state, std::size_t bytes) {
         benchmark::DoNotOptimize(digest);
     }
     EVP_MD_free(md5);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations())
-                            * static_cast<std::int64_t>(bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
 }
 
 // The console output as usual, keeping each run's bytes per second for the summary.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto rate = run.counters.find("bytes_per_second");
@@ -104,7 +107,8 @@ public:
         }
     }
 
-    void PrintRatios() const {
+    void PrintRatios() const
+    {
         bool header = false;
         for (const Size& size : Sizes) {
             const auto ours = rates_.find(std::string("DigestText/") + size.name);
@@ -115,13 +119,11 @@ public:
             if (!header) {
                 std::printf("\nDigestText / OpenSSL MD5 (MB = 10^6 bytes; extra heap: peak heap of one\n"
                             "digest beyond its message, per message byte)\n");
-                std::printf("%-8s %15s %15s %8s %12s\n", "size", "DigestText", "OpenSSL MD5",
-                            "ratio", "extra heap");
+                std::printf("%-8s %15s %15s %8s %12s\n", "size", "DigestText", "OpenSSL MD5", "ratio", "extra heap");
                 header = true;
             }
-            std::printf("%-8s %10.1f MB/s %10.1f MB/s %7.3fx %11.3fx\n", size.name,
-                        ours->second / 1e6, theirs->second / 1e6, ours->second / theirs->second,
-                        ExtraHeapPerByte(size.bytes));
+            std::printf("%-8s %10.1f MB/s %10.1f MB/s %7.3fx %11.3fx\n", size.name, ours->second / 1e6,
+                        theirs->second / 1e6, ours->second / theirs->second, ExtraHeapPerByte(size.bytes));
         }
     }
 
@@ -132,12 +134,11 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     for (const Size& size : Sizes) {
-        benchmark::RegisterBenchmark((std::string("DigestText/") + size.name).c_str(), BM_DigestText,
-                                     size.bytes);
-        benchmark::RegisterBenchmark((std::string("OpenSslMd5/") + size.name).c_str(), BM_OpenSslMd5,
-                                     size.bytes);
+        benchmark::RegisterBenchmark((std::string("DigestText/") + size.name).c_str(), BM_DigestText, size.bytes);
+        benchmark::RegisterBenchmark((std::string("OpenSslMd5/") + size.name).c_str(), BM_OpenSslMd5, size.bytes);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

@@ -18,7 +18,8 @@
 
 #include "digest/digest.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const long mebibytes = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 64;
     const long repetitions = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 5;
     if (mebibytes < 1 || mebibytes > 1024 || repetitions < 1) {
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
     std::sort(seconds.begin(), seconds.end());
     const double median = seconds[seconds.size() / 2];
     // MB = 10^6 bytes, as in digest_bench.
-    std::printf("%ld MiB  %.1f MB/s  (median of %ld)  %s\n", mebibytes,
-                static_cast<double>(bytes) / median / 1e6, repetitions, digest.c_str());
+    std::printf("%ld MiB  %.1f MB/s  (median of %ld)  %s\n", mebibytes, static_cast<double>(bytes) / median / 1e6,
+                repetitions, digest.c_str());
     return 0;
 }

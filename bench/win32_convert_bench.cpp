@@ -206,7 +206,8 @@ void ReportConvert(HINSTANCE instance, int repetitions)
     SendMessageW(convert, BM_CLICK, 0, 0);
     const double added = static_cast<double>(zentavo::testing::HeapPeak() - before);
 
-    std::printf("\nConvert on %zu characters (%zu bytes), medians of %d:\n\n", boxText.size(), bytes.size(), repetitions);
+    std::printf("\nConvert on %zu characters (%zu bytes), medians of %d:\n\n", boxText.size(), bytes.size(),
+                repetitions);
     std::printf("| stage | median |\n|---|---|\n");
     std::printf("| read the box (in place) | %.3f ms |\n", read);
     std::printf("| text rule: count the bytes | %.1f ms |\n", count);

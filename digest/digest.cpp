@@ -11,7 +11,8 @@ namespace zentavo {
 
 namespace {
 
-[[nodiscard]] std::string DigestOfWords(const WordArray& X) {
+[[nodiscard]] std::string DigestOfWords(const WordArray& X)
+{
     const std::size_t N = X.size();
 
     Word a = WordOf(0x67452301);
@@ -108,9 +109,8 @@ namespace {
     }
 
     std::string text = WordToHexText(a) + WordToHexText(b) + WordToHexText(c) + WordToHexText(d);
-    std::transform(text.begin(), text.end(), text.begin(), [](char ch) {
-        return ch >= 'A' && ch <= 'F' ? static_cast<char>(ch - 'A' + 'a') : ch;
-    });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char ch) { return ch >= 'A' && ch <= 'F' ? static_cast<char>(ch - 'A' + 'a') : ch; });
     return text;
 }
 

@@ -4,7 +4,8 @@
 
 namespace zentavo {
 
-std::string WordToHexText(Word value) {
+std::string WordToHexText(Word value)
+{
     constexpr std::string_view Digits = "0123456789ABCDEF";
     std::string text;
     text.reserve(8);

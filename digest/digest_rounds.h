@@ -19,25 +19,30 @@ namespace zentavo {
 // step has just produced, so f(b, c, d) is added last; addition modulo 2^32 is
 // associative and commutative, so the Word is the same.
 template <Word (*f)(Word, Word, Word)>
-[[gnu::always_inline]] constexpr void Step(Word& a, Word b, Word c, Word d, Word x, int s, Word t) {
+[[gnu::always_inline]] constexpr void Step(Word& a, Word b, Word c, Word d, Word x, int s, Word t)
+{
     a = AddWords(a, AddWords(x, t), f(b, c, d));
     a = RotateLeft(a, s);
     a = AddWords(b, a);
 }
 
-[[gnu::always_inline]] constexpr void FF(Word& a, Word b, Word c, Word d, Word x, int s, Word t) {
+[[gnu::always_inline]] constexpr void FF(Word& a, Word b, Word c, Word d, Word x, int s, Word t)
+{
     Step<F>(a, b, c, d, x, s, t);
 }
 
-[[gnu::always_inline]] constexpr void GG(Word& a, Word b, Word c, Word d, Word x, int s, Word t) {
+[[gnu::always_inline]] constexpr void GG(Word& a, Word b, Word c, Word d, Word x, int s, Word t)
+{
     Step<G>(a, b, c, d, x, s, t);
 }
 
-[[gnu::always_inline]] constexpr void HH(Word& a, Word b, Word c, Word d, Word x, int s, Word t) {
+[[gnu::always_inline]] constexpr void HH(Word& a, Word b, Word c, Word d, Word x, int s, Word t)
+{
     Step<H>(a, b, c, d, x, s, t);
 }
 
-[[gnu::always_inline]] constexpr void II(Word& a, Word b, Word c, Word d, Word x, int s, Word t) {
+[[gnu::always_inline]] constexpr void II(Word& a, Word b, Word c, Word d, Word x, int s, Word t)
+{
     Step<I>(a, b, c, d, x, s, t);
 }
 

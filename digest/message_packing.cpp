@@ -12,7 +12,8 @@ namespace {
 // The character's code, 0 to 255: the message byte itself.
 constexpr Word CharCode(unsigned char c) { return static_cast<Word>(c); }
 
-[[nodiscard]] std::size_t WordCount(std::size_t L) {
+[[nodiscard]] std::size_t WordCount(std::size_t L)
+{
     // Checked before L becomes a Word, so that L + 8 and every index stay in range.
     if (L > MaxMessageBytes) {
         throw WordError();
@@ -27,15 +28,16 @@ constexpr Word CharCode(unsigned char c) { return static_cast<Word>(c); }
 
 // Every Word is written once, by the caller or by Finish: the message, the
 // padding byte, the zero fill and the length, so the array is not zeroed first.
-PaddedMessage::PaddedMessage(std::size_t messageBytes)
-    : m_words(WordCount(messageBytes)), m_length(messageBytes) {}
+PaddedMessage::PaddedMessage(std::size_t messageBytes) : m_words(WordCount(messageBytes)), m_length(messageBytes) {}
 
-std::span<char> PaddedMessage::bytes() noexcept {
+std::span<char> PaddedMessage::bytes() noexcept
+{
     // A Word's bytes may be written as chars; N Words always have room for L bytes.
     return {reinterpret_cast<char*>(m_words.data()), m_length};
 }
 
-WordArray PaddedMessage::Finish() && {
+WordArray PaddedMessage::Finish() &&
+{
     WordArray A = std::move(m_words);
     const std::size_t L = m_length;
     const std::size_t N = A.size();
@@ -48,8 +50,8 @@ WordArray PaddedMessage::Finish() && {
     if constexpr (std::endian::native != std::endian::little) {
         for (std::size_t w = 0; w < wholeWords; ++w) {
             const unsigned char* const b = bytes + 4 * w;
-            A[w] = ShiftLeft(CharCode(b[0]), 0) | ShiftLeft(CharCode(b[1]), 8) | ShiftLeft(CharCode(b[2]), 16)
-                   | ShiftLeft(CharCode(b[3]), 24);
+            A[w] = ShiftLeft(CharCode(b[0]), 0) | ShiftLeft(CharCode(b[1]), 8) | ShiftLeft(CharCode(b[2]), 16) |
+                   ShiftLeft(CharCode(b[3]), 24);
         }
     }
     // The last zero to three bytes, then the padding byte after them; the rest
@@ -72,7 +74,8 @@ WordArray PaddedMessage::Finish() && {
     return A;
 }
 
-WordArray PackMessage(std::string_view sMessage) {
+WordArray PackMessage(std::string_view sMessage)
+{
     PaddedMessage message(sMessage.size());
     std::ranges::copy(sMessage, message.bytes().begin());
     return std::move(message).Finish();

@@ -26,7 +26,7 @@ using Word = std::int32_t;
 
 inline constexpr Word SignBit = WordOf(0x80000000);  // bit 31
 inline constexpr Word Bit30 = WordOf(0x40000000);
-inline constexpr Word Low31Bits = WordOf(0x7FFFFFFF);  // all but the sign bit
+inline constexpr Word Low31Bits = WordOf(0x7FFFFFFF);      // all but the sign bit
 inline constexpr Word Low31BitsBut0 = WordOf(0x7FFFFFFE);  // bits 30 to 1
 
 // Entry i is 2^(i+1) - 1, the mask of the i+1 lowest bits.
@@ -54,12 +54,11 @@ inline constexpr std::array<Word, 31> PowerTable = {
 };
 
 // All 32 bits set when the condition holds, else 0: selects without a branch.
-[[nodiscard, gnu::always_inline]] constexpr Word MaskWhen(bool condition) {
-    return -static_cast<Word>(condition);
-}
+[[nodiscard, gnu::always_inline]] constexpr Word MaskWhen(bool condition) { return -static_cast<Word>(condition); }
 
 // Logical left shift: bits moved out at the top are lost, zeros enter at the bottom.
-[[nodiscard, gnu::always_inline]] constexpr Word ShiftLeft(Word value, int count) {
+[[nodiscard, gnu::always_inline]] constexpr Word ShiftLeft(Word value, int count)
+{
     if (count == 0) {
         return value;
     }
@@ -87,7 +86,8 @@ inline constexpr std::array<Word, 31> PowerTable = {
 // constant as well, and the compiler sees that the two parts make one logical
 // shift; read from the table at run time, that stays hidden.
 template <int K>
-[[nodiscard, gnu::always_inline]] constexpr Word ShiftRightBy(Word value) {
+[[nodiscard, gnu::always_inline]] constexpr Word ShiftRightBy(Word value)
+{
     static_assert(K >= 1 && K <= 30);
     // Both operands of the division are non-negative, so it truncates like a shift.
     const Word lowBits = (value & Low31BitsBut0) / PowerTable[K];
@@ -100,14 +100,16 @@ template <int K>
 // folds to its one case.
 template <int... K>
 [[nodiscard, gnu::always_inline]] constexpr Word ShiftRightByCount(Word value, int count,
-                                                                   std::integer_sequence<int, K...>) {
+                                                                   std::integer_sequence<int, K...>)
+{
     Word result = 0;
     static_cast<void>(((count == K + 1 && (result = ShiftRightBy<K + 1>(value), true)) || ...));
     return result;
 }
 
 // Logical right shift: zeros enter at the top, the sign bit is not copied.
-[[nodiscard, gnu::always_inline]] constexpr Word ShiftRight(Word value, int count) {
+[[nodiscard, gnu::always_inline]] constexpr Word ShiftRight(Word value, int count)
+{
     if (count == 0) {
         return value;
     }
@@ -121,7 +123,8 @@ template <int... K>
 }
 
 // Rotation by 1 to 31; a count of 0 fails through the right shift by 32.
-[[nodiscard, gnu::always_inline]] constexpr Word RotateLeft(Word value, int count) {
+[[nodiscard, gnu::always_inline]] constexpr Word RotateLeft(Word value, int count)
+{
 #if defined(__GNUC__)
     // Without this, the compiler (g++ above all) sees that the left shift
     // drops whatever the last XOR of an AddWords did to the sign bit, shifts
@@ -143,7 +146,8 @@ template <int... K>
 // bits are those of x + y. Its bit 31 is set exactly when those low bits did
 // not carry, where x + y's bit 31 is x's XOR y's XOR that carry: one XOR with
 // the inverse of x's bit 31 XOR y's puts it right.
-[[nodiscard, gnu::always_inline]] constexpr Word AddWords(Word x, Word y) {
+[[nodiscard, gnu::always_inline]] constexpr Word AddWords(Word x, Word y)
+{
     const Word lowSum = (x | SignBit) + (y & Low31Bits);
     return lowSum ^ (~(x ^ y) & SignBit);
 }
@@ -153,7 +157,8 @@ template <int... K>
 // second addition overwrites it. Each sum's bit 31 is the inverse of the
 // carry out of its low 31 bits, and x + y + z's bit 31 is x's, y's and z's
 // XOR both carries, so the inner sum's bit 31 joins the three in the fix.
-[[nodiscard, gnu::always_inline]] constexpr Word AddWords(Word x, Word y, Word z) {
+[[nodiscard, gnu::always_inline]] constexpr Word AddWords(Word x, Word y, Word z)
+{
     const Word innerSum = (x | SignBit) + (y & Low31Bits);
     const Word outerSum = (innerSum | SignBit) + (z & Low31Bits);
     return outerSum ^ ((x ^ y ^ z ^ innerSum) & SignBit);

@@ -15,7 +15,8 @@ constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
 // digest to the next there, and the alignment would waste more than it saves.
 constexpr std::size_t HugePageThreshold = 2 * HugePageBytes;
 
-bool OnHugePages(std::size_t bytes) {
+bool OnHugePages(std::size_t bytes)
+{
 #if defined(__linux__)
     return bytes >= HugePageThreshold;
 #else
@@ -26,11 +27,12 @@ bool OnHugePages(std::size_t bytes) {
 
 }  // namespace
 
-void* AllocateWordStorage(std::size_t bytes) {
+void* AllocateWordStorage(std::size_t bytes)
+{
     if (!OnHugePages(bytes)) {
         return ::operator new(bytes);
     }
-    void* storage = ::operator new(bytes, std::align_val_t{HugePageBytes});
+    void* storage = ::operator new (bytes, std::align_val_t{HugePageBytes});
 #if defined(__linux__)
     // Only the whole huge pages inside the block can be huge. A refusal (huge
     // pages switched off, an older kernel) leaves ordinary pages, which work too.
@@ -39,12 +41,13 @@ void* AllocateWordStorage(std::size_t bytes) {
     return storage;
 }
 
-void FreeWordStorage(void* storage, std::size_t bytes) noexcept {
+void FreeWordStorage(void* storage, std::size_t bytes) noexcept
+{
     if (!OnHugePages(bytes)) {
         ::operator delete(storage);
         return;
     }
-    ::operator delete(storage, std::align_val_t{HugePageBytes});
+    ::operator delete (storage, std::align_val_t{HugePageBytes});
 }
 
 }  // namespace zentavo

@@ -23,25 +23,28 @@ public:
 
     WordAllocator() = default;
     template <typename U>
-    WordAllocator(const WordAllocator<U>&) noexcept {}
-
-    [[nodiscard]] T* allocate(std::size_t count) {
-        return static_cast<T*>(AllocateWordStorage(count * sizeof(T)));
+    WordAllocator(const WordAllocator<U>&) noexcept
+    {
     }
+
+    [[nodiscard]] T* allocate(std::size_t count) { return static_cast<T*>(AllocateWordStorage(count * sizeof(T))); }
     void deallocate(T* storage, std::size_t count) noexcept { FreeWordStorage(storage, count * sizeof(T)); }
 
     // Default initialisation: for a Word, nothing is written.
     template <typename U>
-    void construct(U* place) noexcept {
+    void construct(U* place) noexcept
+    {
         ::new (static_cast<void*>(place)) U;
     }
     template <typename U, typename... Arguments>
-    void construct(U* place, Arguments&&... arguments) {
+    void construct(U* place, Arguments&&... arguments)
+    {
         ::new (static_cast<void*>(place)) U(std::forward<Arguments>(arguments)...);
     }
 
     template <typename U>
-    friend bool operator==(const WordAllocator&, const WordAllocator<U>&) noexcept {
+    friend bool operator==(const WordAllocator&, const WordAllocator<U>&) noexcept
+    {
         return true;
     }
 };

@@ -26,10 +26,10 @@ inline constexpr unsigned kFirstLead = 0x81;
 // without a POPCNT instruction, which the program does not require.
 [[nodiscard]] constexpr unsigned CountBits(std::uint64_t bits)
 {
-    bits -= bits >> 1 & 0x5555'5555'5555'5555;                               // pairs
+    bits -= bits >> 1 & 0x5555'5555'5555'5555;                                    // pairs
     bits = (bits & 0x3333'3333'3333'3333) + (bits >> 2 & 0x3333'3333'3333'3333);  // nibbles
-    bits = (bits + (bits >> 4)) & 0x0F0F'0F0F'0F0F'0F0F;                     // bytes
-    return static_cast<unsigned>((bits * 0x0101'0101'0101'0101) >> 56);      // sum of the bytes
+    bits = (bits + (bits >> 4)) & 0x0F0F'0F0F'0F0F'0F0F;                          // bytes
+    return static_cast<unsigned>((bits * 0x0101'0101'0101'0101) >> 56);           // sum of the bytes
 }
 
 [[nodiscard]] inline char* AppendTwoByteCode(std::uint16_t code, char* out)

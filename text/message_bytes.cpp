@@ -19,7 +19,7 @@ constexpr char kSubstitute = 0x1A;
 
 constexpr char16_t kFirstHighSurrogate = 0xD800;
 constexpr char16_t kFirstLowSurrogate = 0xDC00;
-constexpr char16_t kSurrogateMask = 0xFC00;    // keeps the bits that tell high from low
+constexpr char16_t kSurrogateMask = 0xFC00;     // keeps the bits that tell high from low
 constexpr char16_t kAnySurrogateMask = 0xF800;  // keeps the bits all surrogates share
 
 [[nodiscard]] constexpr bool IsHighSurrogate(char16_t unit) { return (unit & kSurrogateMask) == kFirstHighSurrogate; }

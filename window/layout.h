@@ -43,15 +43,15 @@ inline constexpr std::size_t kControlCount = 9;
 // corner for the text boxes.
 struct ControlLayout {
     ControlId id;
-    std::string_view name;           // the control's name, as tests and screen readers know it
+    std::string_view name;  // the control's name, as tests and screen readers know it
     ControlKind kind;
     std::optional<ControlId> parent;  // none for a control of the window itself
-    std::string_view caption;        // UTF-8; a text box starts empty
+    std::string_view caption;         // UTF-8; a text box starts empty
     int left;
     int top;
     int width;
     int height;
-    int tabIndex;                    // -1 where the control has none
+    int tabIndex;  // -1 where the control has none
 };
 
 inline constexpr int kNoTabIndex = -1;

@@ -13,7 +13,8 @@ namespace zentavo {
 namespace {
 
 // MD5 of the same bytes by OpenSSL, in lower-case hex.
-std::string OpenSslDigest(std::string_view message) {
+std::string OpenSslDigest(std::string_view message)
+{
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
     EXPECT_EQ(EVP_Digest(message.data(), message.size(), digest, &size, EVP_md5(), nullptr), 1);
@@ -26,7 +27,8 @@ std::string OpenSslDigest(std::string_view message) {
     return text;
 }
 
-std::string RandomBytes(std::mt19937& random, std::size_t length) {
+std::string RandomBytes(std::mt19937& random, std::size_t length)
+{
     std::uniform_int_distribution<int> byte(0, 255);
     std::string bytes(length, '\0');
     for (char& c : bytes) {
@@ -36,7 +38,8 @@ std::string RandomBytes(std::mt19937& random, std::size_t length) {
 }
 
 // The test suite of RFC 1321, appendix A.5.
-TEST(DigestText, Rfc1321TestSuite) {
+TEST(DigestText, Rfc1321TestSuite)
+{
     const struct {
         const char* message;
         const char* digest;
@@ -46,8 +49,7 @@ TEST(DigestText, Rfc1321TestSuite) {
         {"abc", "900150983cd24fb0d6963f7d28e17f72"},
         {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
         {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-         "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"},
     };
@@ -59,7 +61,8 @@ TEST(DigestText, Rfc1321TestSuite) {
 
 // Every length up to past 17 blocks, so each position of the padding byte and
 // of the length field, and both sides of every block boundary, are covered.
-TEST(DigestText, AgreesWithOpenSslForEveryShortLength) {
+TEST(DigestText, AgreesWithOpenSslForEveryShortLength)
+{
     std::mt19937 random(1321);
     for (std::size_t length = 0; length <= 1100; ++length) {
         const std::string message = RandomBytes(random, length);
@@ -68,16 +71,18 @@ TEST(DigestText, AgreesWithOpenSslForEveryShortLength) {
 }
 
 // The longest one is stored on huge pages where the system has them.
-TEST(DigestText, AgreesWithOpenSslForLongMessages) {
+TEST(DigestText, AgreesWithOpenSslForLongMessages)
+{
     std::mt19937 random(5);
-    for (const std::size_t length : {std::size_t{1} << 20, (std::size_t{2} << 20) + 55,
-                                     (std::size_t{3} << 20) + 1, (std::size_t{5} << 20) + 63}) {
+    for (const std::size_t length :
+         {std::size_t{1} << 20, (std::size_t{2} << 20) + 55, (std::size_t{3} << 20) + 1, (std::size_t{5} << 20) + 63}) {
         const std::string message = RandomBytes(random, length);
         EXPECT_EQ(DigestText(message), OpenSslDigest(message)) << "length " << length;
     }
 }
 
-TEST(DigestText, EveryByteValueCounts) {
+TEST(DigestText, EveryByteValueCounts)
+{
     std::string allBytes;
     for (int i = 0; i < 256; ++i) {
         allBytes += static_cast<char>(i);
@@ -92,7 +97,8 @@ TEST(DigestText, EveryByteValueCounts) {
     }
 }
 
-TEST(DigestText, SameTextTwiceGivesTheSameDigest) {
+TEST(DigestText, SameTextTwiceGivesTheSameDigest)
+{
     std::mt19937 random(77);
     const std::string message = RandomBytes(random, 700);
     const std::string first = DigestText(message);
@@ -100,7 +106,8 @@ TEST(DigestText, SameTextTwiceGivesTheSameDigest) {
     EXPECT_EQ(DigestText("abc"), DigestText("abc"));
 }
 
-TEST(DigestRounds, AuxiliaryFunctionsFollowTheirTruthTables) {
+TEST(DigestRounds, AuxiliaryFunctionsFollowTheirTruthTables)
+{
     // Each hex digit pair of x, y and z runs through all eight bit combinations.
     const Word x = WordOf(0xF0F0F0F0);
     const Word y = WordOf(0xCCCCCCCC);
@@ -113,7 +120,8 @@ TEST(DigestRounds, AuxiliaryFunctionsFollowTheirTruthTables) {
 
 // a = b + ((a + f(b, c, d) + x + t) <<< s), as RFC 1321 writes it, in unsigned
 // arithmetic.
-TEST(DigestRounds, StepsAgreeWithUnsignedArithmetic) {
+TEST(DigestRounds, StepsAgreeWithUnsignedArithmetic)
+{
     using Step = void (*)(Word&, Word, Word, Word, Word, int, Word);
     using Function = std::uint32_t (*)(std::uint32_t, std::uint32_t, std::uint32_t);
     const struct {
@@ -129,28 +137,28 @@ TEST(DigestRounds, StepsAgreeWithUnsignedArithmetic) {
     std::uniform_int_distribution<std::uint32_t> anyBits;
     for (const auto& s : steps) {
         for (int round = 0; round < 2000; ++round) {
-            const std::uint32_t a = anyBits(random), b = anyBits(random), c = anyBits(random),
-                                d = anyBits(random), x = anyBits(random), t = anyBits(random);
+            const std::uint32_t a = anyBits(random), b = anyBits(random), c = anyBits(random), d = anyBits(random),
+                                x = anyBits(random), t = anyBits(random);
             const int shift = 4 + round % 20;  // the rotations of MD5 run from 4 to 23
             const std::uint32_t sum = a + s.function(b, c, d) + x + t;
             const std::uint32_t expected = b + ((sum << shift) | (sum >> (32 - shift)));
 
             Word word = static_cast<Word>(a);
-            s.step(word, static_cast<Word>(b), static_cast<Word>(c), static_cast<Word>(d),
-                   static_cast<Word>(x), shift, static_cast<Word>(t));
+            s.step(word, static_cast<Word>(b), static_cast<Word>(c), static_cast<Word>(d), static_cast<Word>(x), shift,
+                   static_cast<Word>(t));
             ASSERT_EQ(static_cast<std::uint32_t>(word), expected);
         }
     }
 }
 
-TEST(DigestRounds, HexTextIsTwoUpperCaseDigitsAByteLowestFirst) {
+TEST(DigestRounds, HexTextIsTwoUpperCaseDigitsAByteLowestFirst)
+{
     const struct {
         std::uint32_t value;
         const char* text;
     } cases[] = {
-        {0x00000000, "00000000"}, {0x01020304, "04030201"}, {0x0A0B0C0D, "0D0C0B0A"},
-        {0x80000000, "00000080"}, {0xFFFFFFFF, "FFFFFFFF"}, {0x67452301, "01234567"},
-        {0x10F0E00F, "0FE0F010"},
+        {0x00000000, "00000000"}, {0x01020304, "04030201"}, {0x0A0B0C0D, "0D0C0B0A"}, {0x80000000, "00000080"},
+        {0xFFFFFFFF, "FFFFFFFF"}, {0x67452301, "01234567"}, {0x10F0E00F, "0FE0F010"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(WordToHexText(static_cast<Word>(c.value)), c.text);

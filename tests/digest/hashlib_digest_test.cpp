@@ -16,7 +16,8 @@ using testing::SeededBytes;
 
 // The digests the build machine's Python computed with hashlib for the same
 // seeded messages; no OpenSSL needed, so this runs in the Windows build too.
-TEST(DigestText, AgreesWithHashlibOnSeededMessages) {
+TEST(DigestText, AgreesWithHashlibOnSeededMessages)
+{
     for (const auto& reference : kReferenceDigests) {
         ASSERT_EQ(DigestText(SeededBytes(reference.seed, reference.length)), reference.digest)
             << "length " << reference.length << ", seed " << reference.seed;
@@ -24,7 +25,8 @@ TEST(DigestText, AgreesWithHashlibOnSeededMessages) {
 }
 
 // A table that lost its rows would pass the test above without digesting anything.
-TEST(DigestText, HashlibTableCoversEveryShortLengthAndLongMessages) {
+TEST(DigestText, HashlibTableCoversEveryShortLengthAndLongMessages)
+{
     std::set<std::size_t> lengths;
     for (const auto& reference : kReferenceDigests) {
         lengths.insert(reference.length);

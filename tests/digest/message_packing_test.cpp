@@ -16,7 +16,8 @@
 // have handed back, so a Word left unwritten shows up in every test below.
 namespace {
 
-void* Dirty(void* block, std::size_t size) {
+void* Dirty(void* block, std::size_t size)
+{
     if (block == nullptr) {
         throw std::bad_alloc();
     }
@@ -27,7 +28,8 @@ void* Dirty(void* block, std::size_t size) {
 }  // namespace
 
 void* operator new(std::size_t size) { return Dirty(std::malloc(size == 0 ? 1 : size), size); }
-void* operator new(std::size_t size, std::align_val_t alignment) {
+void* operator new(std::size_t size, std::align_val_t alignment)
+{
     void* block = nullptr;
     if (posix_memalign(&block, static_cast<std::size_t>(alignment), size == 0 ? 1 : size) != 0) {
         block = nullptr;
@@ -45,7 +47,8 @@ namespace {
 std::uint32_t Bits(Word w) { return static_cast<std::uint32_t>(w); }
 
 // The padded message of RFC 1321 section 3, laid out with unsigned arithmetic.
-std::vector<std::uint32_t> ReferencePacking(const std::string& message) {
+std::vector<std::uint32_t> ReferencePacking(const std::string& message)
+{
     const std::size_t length = message.size();
     std::vector<std::uint32_t> words(((length + 8) / 64 + 1) * 16, 0);
     for (std::size_t k = 0; k < length; ++k) {
@@ -58,7 +61,8 @@ std::vector<std::uint32_t> ReferencePacking(const std::string& message) {
     return words;
 }
 
-std::vector<std::uint32_t> Packed(const std::string& message) {
+std::vector<std::uint32_t> Packed(const std::string& message)
+{
     std::vector<std::uint32_t> words;
     for (const Word w : PackMessage(message)) {
         words.push_back(Bits(w));
@@ -66,7 +70,8 @@ std::vector<std::uint32_t> Packed(const std::string& message) {
     return words;
 }
 
-TEST(MessagePacking, EmptyMessageIsOnePaddingBlock) {
+TEST(MessagePacking, EmptyMessageIsOnePaddingBlock)
+{
     std::vector<std::uint32_t> expected(16, 0);
     expected[0] = 0x80;
     EXPECT_EQ(Packed(""), expected);
@@ -79,14 +84,17 @@ struct OneBlockCase {
     std::vector<std::pair<std::size_t, std::uint32_t>> words;
 };
 
-TEST(MessagePacking, BytesGoLowestFirstAndLengthIsInBits) {
+TEST(MessagePacking, BytesGoLowestFirstAndLengthIsInBits)
+{
     const OneBlockCase cases[] = {
         {"'a', 'b', 'c', then the padding byte", "abc", {{0, 0x80636261}, {14, 24}}},
         {"a length that is a multiple of 4 puts the padding byte in a Word of its own",
-         "abcd", {{0, 0x64636261}, {1, 0x80}, {14, 32}}},
+         "abcd",
+         {{0, 0x64636261}, {1, 0x80}, {14, 32}}},
         {"a line break is two bytes, CR and LF", "a\r\nb", {{0, 0x620A0D61}, {1, 0x80}, {14, 32}}},
         {"bytes from 128 up reach the sign bit of their Word",
-         "\xFF\xFE\xFD\xFC", {{0, 0xFCFDFEFF}, {1, 0x80}, {14, 32}}},
+         "\xFF\xFE\xFD\xFC",
+         {{0, 0xFCFDFEFF}, {1, 0x80}, {14, 32}}},
     };
     for (const OneBlockCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,14 +108,14 @@ TEST(MessagePacking, BytesGoLowestFirstAndLengthIsInBits) {
 
 // The block count changes where the message, the padding byte and the 8-byte
 // length no longer fit: 55 bytes still take one block, 56 take two.
-TEST(MessagePacking, WordCountAndLayoutAroundBlockBoundaries) {
+TEST(MessagePacking, WordCountAndLayoutAroundBlockBoundaries)
+{
     const struct {
         std::size_t length;
         std::size_t words;
     } cases[] = {
-        {0, 16},   {1, 16},   {3, 16},   {4, 16},   {54, 16},  {55, 16},  {56, 32},
-        {57, 32},  {63, 32},  {64, 32},  {65, 32},  {119, 32}, {120, 48}, {127, 48},
-        {128, 48}, {183, 48}, {184, 64}, {1000, 256},
+        {0, 16},  {1, 16},  {3, 16},   {4, 16},   {54, 16},  {55, 16},  {56, 32},  {57, 32},  {63, 32},
+        {64, 32}, {65, 32}, {119, 32}, {120, 48}, {127, 48}, {128, 48}, {183, 48}, {184, 64}, {1000, 256},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
@@ -124,7 +132,8 @@ TEST(MessagePacking, WordCountAndLayoutAroundBlockBoundaries) {
 // A length of 56 more than a multiple of 64 leaves the most zero fill, 15
 // Words between the padding byte and the length; the longer ones take the
 // huge-page path of the storage.
-TEST(MessagePacking, EveryWordIsWrittenAtEverySize) {
+TEST(MessagePacking, EveryWordIsWrittenAtEverySize)
+{
     for (const std::size_t length : {std::size_t{1016}, std::size_t{70'008}, (std::size_t{5} << 20) + 56}) {
         SCOPED_TRACE(length);
         std::string message(length, '\0');
@@ -136,7 +145,8 @@ TEST(MessagePacking, EveryWordIsWrittenAtEverySize) {
 }
 
 // From 2^31 - 8 bytes on, L + 8 is no longer a Word.
-TEST(MessagePacking, RejectsMessagesWhoseLengthOverflowsAWord) {
+TEST(MessagePacking, RejectsMessagesWhoseLengthOverflowsAWord)
+{
     // Address space only: nothing is read, since the length is checked first.
     const std::size_t mapped = std::size_t{1} << 32;
     // cppcheck-suppress invalidFunctionArg ; an anonymous mapping takes the descriptor -1

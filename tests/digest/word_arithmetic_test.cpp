@@ -18,7 +18,8 @@ Word ReferenceShiftRight(Word v, int n) { return FromBits(Bits(v) >> n); }
 Word ReferenceRotateLeft(Word v, int n) { return FromBits((Bits(v) << n) | (Bits(v) >> (32 - n))); }
 Word ReferenceAdd(Word x, Word y) { return FromBits(Bits(x) + Bits(y)); }
 
-TEST(WordArithmetic, TablesHoldLowMasksAndPowersOfTwo) {
+TEST(WordArithmetic, TablesHoldLowMasksAndPowersOfTwo)
+{
     for (std::size_t i = 0; i < 31; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(Bits(PowerTable[i]), std::uint32_t{1} << i);
@@ -35,19 +36,25 @@ struct EdgeCase {
     std::uint32_t expected;
 };
 
-Word Apply(Op op, Word value, std::int64_t operand) {
+Word Apply(Op op, Word value, std::int64_t operand)
+{
     switch (op) {
-    case Op::ShiftLeft: return ShiftLeft(value, static_cast<int>(operand));
-    case Op::ShiftRight: return ShiftRight(value, static_cast<int>(operand));
-    case Op::RotateLeft: return RotateLeft(value, static_cast<int>(operand));
-    case Op::AddWords: return AddWords(value, FromBits(static_cast<std::uint32_t>(operand)));
+    case Op::ShiftLeft:
+        return ShiftLeft(value, static_cast<int>(operand));
+    case Op::ShiftRight:
+        return ShiftRight(value, static_cast<int>(operand));
+    case Op::RotateLeft:
+        return RotateLeft(value, static_cast<int>(operand));
+    case Op::AddWords:
+        return AddWords(value, FromBits(static_cast<std::uint32_t>(operand)));
     }
     return 0;
 }
 
 // The sign bit, bit 30 and the count 31 are where the signed forms differ
 // from plain shifts and additions.
-TEST(WordArithmetic, EdgeCases) {
+TEST(WordArithmetic, EdgeCases)
+{
     // One row a case, in aligned columns.
     // clang-format off
     const EdgeCase cases[] = {
@@ -84,8 +91,8 @@ TEST(WordArithmetic, EdgeCases) {
     };
     // clang-format on
     for (const EdgeCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "op " << static_cast<int>(c.op) << std::hex
-                                        << " value 0x" << c.value << " operand 0x" << c.operand);
+        SCOPED_TRACE(testing::Message() << "op " << static_cast<int>(c.op) << std::hex << " value 0x" << c.value
+                                        << " operand 0x" << c.operand);
         EXPECT_EQ(Bits(Apply(c.op, FromBits(c.value), c.operand)), c.expected);
     }
 }
@@ -93,7 +100,8 @@ TEST(WordArithmetic, EdgeCases) {
 // Many Words, every valid count, against unsigned 32-bit arithmetic. The
 // sanitizer build runs this too, so an intermediate leaving the signed range
 // on any of these inputs fails there.
-TEST(WordArithmetic, AgreesWithUnsignedArithmetic) {
+TEST(WordArithmetic, AgreesWithUnsignedArithmetic)
+{
     // The edge Words, a few to a line.
     // clang-format off
     std::vector<Word> values = {0, 1, -1, 2, 0x3FFFFFFF, 0x40000000, 0x7FFFFFFF,
@@ -133,7 +141,8 @@ TEST(WordArithmetic, AgreesWithUnsignedArithmetic) {
 // whose bits 30 and 31 are set by cases. They keep the same signed-word rules,
 // so the sanitizer build checks them as well, and the faster forms must give
 // the same Word for every input.
-Word MaskedMultiplyShiftLeft(Word value, int count) {
+Word MaskedMultiplyShiftLeft(Word value, int count)
+{
     if (count == 0) {
         return value;
     }
@@ -148,7 +157,8 @@ Word MaskedMultiplyShiftLeft(Word value, int count) {
     return (value & LowMaskTable[31 - k]) * PowerTable[k];
 }
 
-Word BitThirtySplitAddWords(Word x, Word y) {
+Word BitThirtySplitAddWords(Word x, Word y)
+{
     const Word signBit = WordOf(0x80000000);
     const Word bit30 = WordOf(0x40000000);
     const Word x8 = x & signBit;
@@ -173,12 +183,12 @@ Word BitThirtySplitAddWords(Word x, Word y) {
 
 // Words at the edges of the sign bit and bit 30, and their neighbours.
 constexpr std::uint32_t EdgeWords[] = {
-    0x00000000, 0x00000001, 0x00000002, 0x3FFFFFFE, 0x3FFFFFFF, 0x40000000, 0x40000001,
-    0x7FFFFFFE, 0x7FFFFFFF, 0x80000000, 0x80000001, 0xBFFFFFFF, 0xC0000000, 0xC0000001,
-    0xFFFFFFFE, 0xFFFFFFFF, 0x55555555, 0xAAAAAAAA,
+    0x00000000, 0x00000001, 0x00000002, 0x3FFFFFFE, 0x3FFFFFFF, 0x40000000, 0x40000001, 0x7FFFFFFE, 0x7FFFFFFF,
+    0x80000000, 0x80000001, 0xBFFFFFFF, 0xC0000000, 0xC0000001, 0xFFFFFFFE, 0xFFFFFFFF, 0x55555555, 0xAAAAAAAA,
 };
 
-TEST(WordArithmetic, AddWordsAgreesWithTheBitThirtySplit) {
+TEST(WordArithmetic, AddWordsAgreesWithTheBitThirtySplit)
+{
     for (const std::uint32_t x : EdgeWords) {
         for (const std::uint32_t y : EdgeWords) {
             ASSERT_EQ(AddWords(FromBits(x), FromBits(y)), BitThirtySplitAddWords(FromBits(x), FromBits(y)))
@@ -194,7 +204,8 @@ TEST(WordArithmetic, AddWordsAgreesWithTheBitThirtySplit) {
     }
 }
 
-TEST(WordArithmetic, ShiftLeftAgreesWithTheMaskedMultiply) {
+TEST(WordArithmetic, ShiftLeftAgreesWithTheMaskedMultiply)
+{
     std::vector<Word> values;
     for (const std::uint32_t edge : EdgeWords) {
         values.push_back(FromBits(edge));
@@ -212,7 +223,8 @@ TEST(WordArithmetic, ShiftLeftAgreesWithTheMaskedMultiply) {
 }
 
 // The sum of three, which fixes the sign bit once, against unsigned addition.
-TEST(WordArithmetic, ThreeWordSumAgreesWithUnsignedAddition) {
+TEST(WordArithmetic, ThreeWordSumAgreesWithUnsignedAddition)
+{
     for (const std::uint32_t x : EdgeWords) {
         for (const std::uint32_t y : EdgeWords) {
             for (const std::uint32_t z : EdgeWords) {
@@ -233,7 +245,8 @@ TEST(WordArithmetic, ThreeWordSumAgreesWithUnsignedAddition) {
 }
 
 template <typename Operation>
-void ExpectOverflow(Operation operation) {
+void ExpectOverflow(Operation operation)
+{
     try {
         static_cast<void>(operation());
         ADD_FAILURE() << "no WordError";
@@ -242,9 +255,9 @@ void ExpectOverflow(Operation operation) {
     }
 }
 
-TEST(WordArithmetic, CountsOutsideTheWordFailWithOverflow) {
-    for (const int count : {-1, 32, 33, -32, std::numeric_limits<int>::min(),
-                            std::numeric_limits<int>::max()}) {
+TEST(WordArithmetic, CountsOutsideTheWordFailWithOverflow)
+{
+    for (const int count : {-1, 32, 33, -32, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
         SCOPED_TRACE(count);
         ExpectOverflow([count] { return ShiftLeft(1, count); });
         ExpectOverflow([count] { return ShiftRight(1, count); });

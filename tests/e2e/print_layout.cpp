@@ -8,20 +8,27 @@
 
 namespace {
 
-std::string_view KindName(zentavo::ControlKind kind) {
+std::string_view KindName(zentavo::ControlKind kind)
+{
     switch (kind) {
-    case zentavo::ControlKind::PushButton: return "button";
-    case zentavo::ControlKind::Frame: return "frame";
-    case zentavo::ControlKind::TextBox: return "textbox";
-    case zentavo::ControlKind::Label: return "label";
-    case zentavo::ControlKind::Picture: return "picture";
+    case zentavo::ControlKind::PushButton:
+        return "button";
+    case zentavo::ControlKind::Frame:
+        return "frame";
+    case zentavo::ControlKind::TextBox:
+        return "textbox";
+    case zentavo::ControlKind::Label:
+        return "label";
+    case zentavo::ControlKind::Picture:
+        return "picture";
     }
     return "unknown";
 }
 
 // Captions are UTF-8 and hold no quote, backslash or control character, but
 // escape those anyway so the output stays valid JSON whatever the table holds.
-std::string Quoted(std::string_view text) {
+std::string Quoted(std::string_view text)
+{
     std::string out = "\"";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -42,7 +49,8 @@ std::string Quoted(std::string_view text) {
 
 }  // namespace
 
-int main() {
+int main()
+{
     using namespace zentavo;
     std::cout << "{\n"
               << "  \"twipsPerPixel\": " << kTwipsPerPixel << ",\n"
@@ -54,11 +62,11 @@ int main() {
     for (std::size_t i = 0; i < kControls.size(); ++i) {
         const ControlLayout& c = kControls[i];
         std::cout << "    {\"name\": " << Quoted(c.name) << ", \"kind\": " << Quoted(KindName(c.kind))
-                  << ", \"parent\": " << Quoted(c.parent ? LayoutOf(*c.parent).name : "") << ", \"caption\": " << Quoted(c.caption)
-                  << ", \"left\": " << TwipsToPixels(c.left) << ", \"top\": " << TwipsToPixels(c.top)
-                  << ", \"width\": " << TwipsToPixels(c.width)
-                  << ", \"height\": " << TwipsToPixels(c.height) << ", \"tabIndex\": " << c.tabIndex
-                  << "}" << (i + 1 < kControls.size() ? "," : "") << "\n";
+                  << ", \"parent\": " << Quoted(c.parent ? LayoutOf(*c.parent).name : "")
+                  << ", \"caption\": " << Quoted(c.caption) << ", \"left\": " << TwipsToPixels(c.left)
+                  << ", \"top\": " << TwipsToPixels(c.top) << ", \"width\": " << TwipsToPixels(c.width)
+                  << ", \"height\": " << TwipsToPixels(c.height) << ", \"tabIndex\": " << c.tabIndex << "}"
+                  << (i + 1 < kControls.size() ? "," : "") << "\n";
     }
     std::cout << "  ]\n}\n";
     return 0;

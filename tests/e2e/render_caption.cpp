@@ -27,12 +27,12 @@ constexpr int kStepsY = 2;
 
 int Luma(QRgb rgb) { return (299 * qRed(rgb) + 587 * qGreen(rgb) + 114 * qBlue(rgb)) / 1000; }
 
-std::string InkRows(const QString& text, const QFont& font, QColor background, QPointF shift) {
+std::string InkRows(const QString& text, const QFont& font, QColor background, QPointF shift)
+{
     const QFontMetrics metrics(font);
     constexpr int kPad = 8;
     // Same pixel format as the window's backing store, so glyphs blend alike.
-    QImage image(metrics.horizontalAdvance(text) + 2 * kPad, metrics.height() + 2 * kPad,
-                 QImage::Format_RGB32);
+    QImage image(metrics.horizontalAdvance(text) + 2 * kPad, metrics.height() + 2 * kPad, QImage::Format_RGB32);
     image.fill(background);
     {
         QPainter painter(&image);
@@ -53,7 +53,8 @@ std::string InkRows(const QString& text, const QFont& font, QColor background, Q
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() < 4) {
@@ -78,9 +79,8 @@ int main(int argc, char** argv) {
                 const bool last = i + 1 == args.size() && bold && step + 1 == kStepsX * kStepsY;
                 std::printf("  {\"text\": \"%s\", \"bold\": %s, \"x\": %.2f, \"y\": %.2f, "
                             "\"rows\": [%s]}%s\n",
-                            args[i].toUtf8().constData(), bold ? "true" : "false", shift.x(),
-                            shift.y(), InkRows(args[i], drawn, background, shift).c_str(),
-                            last ? "" : ",");
+                            args[i].toUtf8().constData(), bold ? "true" : "false", shift.x(), shift.y(),
+                            InkRows(args[i], drawn, background, shift).c_str(), last ? "" : ",");
             }
         }
     }

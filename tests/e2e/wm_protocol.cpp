@@ -60,18 +60,17 @@ bool AwaitPong(Display* display, Window window, long timestamp)
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == ClientMessage && event.xclient.message_type == protocols
-                && event.xclient.data.l[1] == timestamp
-                && static_cast<Window>(event.xclient.data.l[2]) == window)
+            if (event.type == ClientMessage && event.xclient.message_type == protocols &&
+                event.xclient.data.l[1] == timestamp && static_cast<Window>(event.xclient.data.l[2]) == window)
                 return true;
-            if ((event.type == UnmapNotify && event.xunmap.window == window)
-                || (event.type == DestroyNotify && event.xdestroywindow.window == window)) {
+            if ((event.type == UnmapNotify && event.xunmap.window == window) ||
+                (event.type == DestroyNotify && event.xdestroywindow.window == window)) {
                 std::fprintf(stderr, "window 0x%lx went away before answering\n", window);
                 return false;
             }
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
         pollfd fd{ConnectionNumber(display), POLLIN, 0};

@@ -31,10 +31,14 @@ constexpr std::size_t kNearPieceEnd = 128;
 [[nodiscard]] std::size_t LeadInOf(std::uint8_t b0, std::uint8_t b1)
 {
     switch (b0 >> 6) {
-    case 0: return 0;
-    case 1: return kPieceUnits - kNearPieceEnd + b1;
-    case 2: return 2 * kPieceUnits - kNearPieceEnd + b1;
-    default: return std::size_t{b0 & 0x3Fu} << 8 | b1;
+    case 0:
+        return 0;
+    case 1:
+        return kPieceUnits - kNearPieceEnd + b1;
+    case 2:
+        return 2 * kPieceUnits - kNearPieceEnd + b1;
+    default:
+        return std::size_t{b0 & 0x3Fu} << 8 | b1;
     }
 }
 
@@ -70,10 +74,17 @@ struct FuzzText {
         for (int byte = 0; byte < 2 && i < size; ++byte)
             unit = unit << 8 | data[i++];
         switch (head & 3) {
-        case 0: break;
-        case 1: unit = 0xD800 | (unit & 0x3FF); break;
-        case 2: unit = 0xDC00 | (unit & 0x3FF); break;
-        case 3: unit = 0x2028 | (unit & 1); break;
+        case 0:
+            break;
+        case 1:
+            unit = 0xD800 | (unit & 0x3FF);
+            break;
+        case 2:
+            unit = 0xDC00 | (unit & 0x3FF);
+            break;
+        case 3:
+            unit = 0x2028 | (unit & 1);
+            break;
         }
         text += static_cast<char16_t>(unit);
     }

@@ -76,7 +76,7 @@ TEST(Resources, WindowIconOffersEverySize)
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -29,10 +29,7 @@ std::wstring OwnPath()
     return path;
 }
 
-std::wstring Widened(std::string_view ascii)
-{
-    return std::wstring(ascii.begin(), ascii.end());
-}
+std::wstring Widened(std::string_view ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 std::vector<std::uint8_t> OwnVersionBlock()
 {
@@ -55,17 +52,17 @@ std::wstring VersionString(std::vector<std::uint8_t>& block, std::wstring_view k
     return std::wstring(text);
 }
 
-TEST(Win32Resources, VersionBlockCarriesTheVersionAndWebAddressOfTheBuild) {
+TEST(Win32Resources, VersionBlockCarriesTheVersionAndWebAddressOfTheBuild)
+{
     std::vector<std::uint8_t> block = OwnVersionBlock();
     ASSERT_FALSE(block.empty());
 
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT size = 0;
     ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &size));
-    const std::string version = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
-                                std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
-                                std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." +
-                                std::to_string(LOWORD(fixed->dwFileVersionLS));
+    const std::string version =
+        std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+        std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionLS));
     EXPECT_EQ(version, ZENTAVO_VERSION);
     EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
     EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
@@ -74,8 +71,8 @@ TEST(Win32Resources, VersionBlockCarriesTheVersionAndWebAddressOfTheBuild) {
         WORD language;
         WORD codePage;
     }* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
-                               reinterpret_cast<void**>(&translation), &size));
+    ASSERT_TRUE(
+        VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &size));
     EXPECT_EQ(translation->language, 0x0804);  // Chinese (Simplified, PRC)
     EXPECT_EQ(translation->codePage, 1200);    // Unicode
 
@@ -86,7 +83,8 @@ TEST(Win32Resources, VersionBlockCarriesTheVersionAndWebAddressOfTheBuild) {
     EXPECT_NE(VersionString(block, L"FileDescription").find(L"摘要"), std::wstring::npos);
 }
 
-TEST(Win32Resources, BannersAreJpegsUnderTheirIds) {
+TEST(Win32Resources, BannersAreJpegsUnderTheirIds)
+{
     for (const int id : {IDR_BANNER, IDR_BANNER_2X}) {
         SCOPED_TRACE(id);
         HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10));  // RT_RCDATA
@@ -101,7 +99,8 @@ TEST(Win32Resources, BannersAreJpegsUnderTheirIds) {
     }
 }
 
-TEST(Win32Resources, IconGroupOffersEveryStandardSize) {
+TEST(Win32Resources, IconGroupOffersEveryStandardSize)
+{
     HRSRC group = FindResourceW(nullptr, MAKEINTRESOURCEW(IDI_ZENTAVO), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
     ASSERT_NE(group, nullptr);
     auto* directory = static_cast<BYTE*>(LockResource(LoadResource(nullptr, group)));
@@ -112,9 +111,9 @@ TEST(Win32Resources, IconGroupOffersEveryStandardSize) {
         ASSERT_NE(image, 0);
         HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(image), MAKEINTRESOURCEW(3));  // RT_ICON
         ASSERT_NE(found, nullptr);
-        HICON icon = CreateIconFromResourceEx(static_cast<BYTE*>(LockResource(LoadResource(nullptr, found))),
-                                              SizeofResource(nullptr, found), TRUE, 0x00030000, size, size,
-                                              LR_DEFAULTCOLOR);
+        HICON icon =
+            CreateIconFromResourceEx(static_cast<BYTE*>(LockResource(LoadResource(nullptr, found))),
+                                     SizeofResource(nullptr, found), TRUE, 0x00030000, size, size, LR_DEFAULTCOLOR);
         ASSERT_NE(icon, nullptr);
         ICONINFO info{};
         ASSERT_TRUE(GetIconInfo(icon, &info));
@@ -131,7 +130,8 @@ TEST(Win32Resources, IconGroupOffersEveryStandardSize) {
 // The manifest asks for version 6 of the common controls, which Windows keeps in
 // its side-by-side store; without it the process gets version 5 from system32.
 // (Wine's version 6 reports itself as 5.81 from DllGetVersion, so the path tells.)
-TEST(Win32Resources, ManifestBringsCommonControlsSix) {
+TEST(Win32Resources, ManifestBringsCommonControlsSix)
+{
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     ASSERT_TRUE(InitCommonControlsEx(&controls));
     HMODULE comctl = GetModuleHandleW(L"comctl32.dll");
@@ -139,8 +139,7 @@ TEST(Win32Resources, ManifestBringsCommonControlsSix) {
     std::wstring path(MAX_PATH, L'\0');
     path.resize(GetModuleFileNameW(comctl, path.data(), static_cast<DWORD>(path.size())));
     CharLowerW(path.data());
-    EXPECT_NE(path.find(L"\\winsxs\\x86_microsoft.windows.common-controls_6595b64144ccf1df_6."),
-              std::wstring::npos)
+    EXPECT_NE(path.find(L"\\winsxs\\x86_microsoft.windows.common-controls_6595b64144ccf1df_6."), std::wstring::npos)
         << "comctl32 loaded from " << std::string(path.begin(), path.end());
 }
 
@@ -156,21 +155,21 @@ std::wstring ManifestSetting(const wchar_t* settingsNamespace, const wchar_t* na
     return value;
 }
 
-TEST(Win32Resources, ManifestAsksForPerMonitorDpiAwareness) {
+TEST(Win32Resources, ManifestAsksForPerMonitorDpiAwareness)
+{
     EXPECT_EQ(ManifestSetting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
               L"PerMonitorV2, PerMonitor");
-    EXPECT_EQ(ManifestSetting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"),
-              L"true/pm");
+    EXPECT_EQ(ManifestSetting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"), L"true/pm");
 }
 
-TEST(Win32Resources, ManifestNamesWindows7To11) {
+TEST(Win32Resources, ManifestNamesWindows7To11)
+{
     SIZE_T size = 0;
-    QueryActCtxW(0, nullptr, nullptr,
-                 CompatibilityInformationInActivationContext, nullptr, 0, &size);
+    QueryActCtxW(0, nullptr, nullptr, CompatibilityInformationInActivationContext, nullptr, 0, &size);
     ASSERT_GE(size, sizeof(DWORD));
     std::vector<std::uint8_t> buffer(size);
-    ASSERT_TRUE(QueryActCtxW(0, nullptr, nullptr,
-                             CompatibilityInformationInActivationContext, buffer.data(), size, &size));
+    ASSERT_TRUE(
+        QueryActCtxW(0, nullptr, nullptr, CompatibilityInformationInActivationContext, buffer.data(), size, &size));
     DWORD count = 0;
     std::memcpy(&count, buffer.data(), sizeof count);
     ASSERT_EQ(count, 4u);

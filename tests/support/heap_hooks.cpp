@@ -117,10 +117,7 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept { Free(block
 void operator delete(void* block, std::align_val_t alignment) noexcept { Free(block, Bytes(alignment)); }
 void operator delete[](void* block, std::align_val_t alignment) noexcept { Free(block, Bytes(alignment)); }
 void operator delete(void* block, std::size_t, std::align_val_t alignment) noexcept { Free(block, Bytes(alignment)); }
-void operator delete[](void* block, std::size_t, std::align_val_t alignment) noexcept
-{
-    Free(block, Bytes(alignment));
-}
+void operator delete[](void* block, std::size_t, std::align_val_t alignment) noexcept { Free(block, Bytes(alignment)); }
 void operator delete(void* block, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
     Free(block, Bytes(alignment));
@@ -145,10 +142,7 @@ AllocationLimit::~AllocationLimit()
     g_onRefusal.store(nullptr);
 }
 
-std::size_t AllocationLimit::refusals() const
-{
-    return g_refusals.load() - m_refusalsBefore;
-}
+std::size_t AllocationLimit::refusals() const { return g_refusals.load() - m_refusalsBefore; }
 
 std::size_t HeapInUse() { return g_inUse.load(); }
 std::size_t HeapPeak() { return g_peak.load(); }

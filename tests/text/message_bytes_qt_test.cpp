@@ -51,11 +51,11 @@ TEST_F(MessageBytesAgainstQt, GivesQtsBytesForEveryScalarValueButThoseMovedIn202
         const std::string ours = Hex(MessageBytes(text));
         const auto moved = changed.find(scalarValue);
         const std::string expected = IsLineBreak(scalarValue) ? "0d0a"
-                                     : moved != changed.end()  ? moved->second
-                                                               : Hex(QtBytes(encoder, text));
+                                     : moved != changed.end() ? moved->second
+                                                              : Hex(QtBytes(encoder, text));
         if (ours != expected && ++mismatches <= 10) {
-            ADD_FAILURE() << "U+" << std::hex << std::uppercase << static_cast<std::uint32_t>(scalarValue)
-                          << ": ours " << ours << ", want " << expected;
+            ADD_FAILURE() << "U+" << std::hex << std::uppercase << static_cast<std::uint32_t>(scalarValue) << ": ours "
+                          << ours << ", want " << expected;
         }
     }
     EXPECT_EQ(mismatches, 0);
@@ -82,8 +82,8 @@ TEST_F(MessageBytesAgainstQt, GivesQtsBytesForALongTextInOnePiece)
     const std::string qts = QtBytes(encoder, text);
     // Megabytes apart from one byte make a useless message; the place tells more.
     const auto [differs, _] = std::ranges::mismatch(ours, qts);
-    EXPECT_TRUE(ours == qts) << "the bytes differ from byte " << differs - ours.begin() << " on, of "
-                             << ours.size() << " and " << qts.size();
+    EXPECT_TRUE(ours == qts) << "the bytes differ from byte " << differs - ours.begin() << " on, of " << ours.size()
+                             << " and " << qts.size();
 }
 
 }  // namespace

@@ -83,8 +83,8 @@ TEST(MessageBytes, GivesEachLoneSurrogateAsSub) { ExpectBytes(kSurrogateCases); 
 void ExpectCodes(std::span<const CodeCase> rows)
 {
     for (const CodeCase& row : rows) {
-        SCOPED_TRACE(::testing::Message() << "U+" << std::hex << std::uppercase
-                                          << static_cast<std::uint32_t>(row.scalarValue));
+        SCOPED_TRACE(::testing::Message()
+                     << "U+" << std::hex << std::uppercase << static_cast<std::uint32_t>(row.scalarValue));
         EXPECT_EQ(Hex(MessageBytes(Utf16(row.scalarValue))), row.gb18030);
     }
 }
@@ -96,15 +96,13 @@ TEST(MessageBytes, GivesThe2022CodesOfTheMovedCodePoints) { ExpectCodes(kChanged
 // swapped, and the supplementary planes, which follow the BMP's last
 // four-byte code at index 189000.
 const CodeCase kKnownCodes[] = {
-    {0x0000, "00"},         {0x007F, "7f"},           {0x0080, "81308130"},     {0x00A0, "81308432"},
-    {0x00A4, "a1e8"},       {0x20AC, "a2e3"},         {0x3000, "a1a1"},         {0x4E00, "d2bb"},
-    {0x4E2D, "d6d0"},       {0x6587, "cec4"},         {0x9FA5, "fd9b"},         {0x9FA6, "82358f33"},
-    {0x9FBC, "82359135"},   {0xD7FF, "8336c738"},     {0xE000, "aaa1"},         {0xE5E5, "a3a0"},
-    {0xE765, "a7a0"},       {0xE766, "a2ab"},         {0x1E3F, "a8bc"},         {0xE7C7, "8135f437"},
-    {0xFE0F, "84318235"},   {0xFE1A, "84318336"},     {0xFFFD, "8431a437"},     {0xFFFF, "8431a439"},
-    {0x10000, "90308130"},  {0x1F600, "9439fc36"},    {0x1FFFF, "95328235"},    {0x20000, "95328236"},
-    {0x2A6D6, "9835f336"},  {0xE0001, "d3369539"},    {0xFFFFF, "de309839"},    {0x100000, "de309930"},
-    {0x10FFFF, "e3329a35"},
+    {0x0000, "00"},        {0x007F, "7f"},         {0x0080, "81308130"},   {0x00A0, "81308432"},  {0x00A4, "a1e8"},
+    {0x20AC, "a2e3"},      {0x3000, "a1a1"},       {0x4E00, "d2bb"},       {0x4E2D, "d6d0"},      {0x6587, "cec4"},
+    {0x9FA5, "fd9b"},      {0x9FA6, "82358f33"},   {0x9FBC, "82359135"},   {0xD7FF, "8336c738"},  {0xE000, "aaa1"},
+    {0xE5E5, "a3a0"},      {0xE765, "a7a0"},       {0xE766, "a2ab"},       {0x1E3F, "a8bc"},      {0xE7C7, "8135f437"},
+    {0xFE0F, "84318235"},  {0xFE1A, "84318336"},   {0xFFFD, "8431a437"},   {0xFFFF, "8431a439"},  {0x10000, "90308130"},
+    {0x1F600, "9439fc36"}, {0x1FFFF, "95328235"},  {0x20000, "95328236"},  {0x2A6D6, "9835f336"}, {0xE0001, "d3369539"},
+    {0xFFFFF, "de309839"}, {0x100000, "de309930"}, {0x10FFFF, "e3329a35"},
 };
 
 TEST(MessageBytes, GivesKnownCodes) { ExpectCodes(kKnownCodes); }
@@ -146,8 +144,8 @@ TEST(MessageBytes, GivesEveryScalarValueACodeOfItsOwn)
             unique = claim(fourByteGiven, index);
         }
         if (!wellFormed || !unique) {
-            ADD_FAILURE() << "U+" << std::hex << static_cast<std::uint32_t>(scalarValue) << " gives "
-                          << Hex(code) << (wellFormed ? ", a code given already" : ", no GB18030 code");
+            ADD_FAILURE() << "U+" << std::hex << static_cast<std::uint32_t>(scalarValue) << " gives " << Hex(code)
+                          << (wellFormed ? ", a code given already" : ", no GB18030 code");
             return;
         }
     }
@@ -156,8 +154,8 @@ TEST(MessageBytes, GivesEveryScalarValueACodeOfItsOwn)
 // Characters that take each way through the scan: breaks of every spelling,
 // two- and four-byte codes, pairs and lone surrogates.
 const std::u16string_view kSpecials[] = {
-    u"\r\n", u"\r", u"\n", u"\u2028", u"\u2029", u"\n\r", u"\r\r\n", u"中", u"\U0001F600", u"\x80",
-    u"\xFFFF", u"\xD83D", u"\xDE00",
+    u"\r\n", u"\r",         u"\n",   u"\u2028", u"\u2029", u"\n\r",   u"\r\r\n",
+    u"中",   u"\U0001F600", u"\x80", u"\xFFFF", u"\xD83D", u"\xDE00",
 };
 
 TEST(MessageBytes, AgreesWithTheRuleAtEveryOffset)

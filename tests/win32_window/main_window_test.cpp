@@ -99,7 +99,8 @@ protected:
     void Click(ControlId id) const
     {
         const HWND button = control(id);
-        SendMessageW(handle, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        SendMessageW(handle, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button));
     }
 
     zentavo::win32::MainWindow window{GetModuleHandleW(nullptr)};
@@ -219,12 +220,12 @@ void Paste(HWND dialog, HWND box, PasteBy by)
 
 struct PasteCase {
     const char* name;
-    std::size_t limit;       // the input box's limit: its own, or a small one set by the test
-    const wchar_t* before;   // the box's text
-    DWORD selectionStart;    // the selection the paste replaces
+    std::size_t limit;      // the input box's limit: its own, or a small one set by the test
+    const wchar_t* before;  // the box's text
+    DWORD selectionStart;   // the selection the paste replaces
     DWORD selectionEnd;
-    std::size_t pasted;      // units on the clipboard
-    const wchar_t* after;    // nullptr: the paste is refused
+    std::size_t pasted;    // units on the clipboard
+    const wchar_t* after;  // nullptr: the paste is refused
 };
 
 // Paste of "x" * pasted; where it goes in, after is the box with the
@@ -397,8 +398,8 @@ TEST_F(MainWindowTest, PasteAndConvertShowTheWaitCursorWhileTheyRun)
 [[nodiscard]] UINT OwnDpi(HWND window)
 {
     using GetDpi = UINT(WINAPI*)(HWND);
-    const auto getDpi =
-        reinterpret_cast<GetDpi>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const auto getDpi = reinterpret_cast<GetDpi>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
     const zentavo::win32::WindowDc screen(nullptr);
     return getDpi ? getDpi(window) : static_cast<UINT>(GetDeviceCaps(screen.get(), LOGPIXELSY));
 }
@@ -472,7 +473,8 @@ namespace {
     draw(dc.get(), area);
     GdiFlush();
     const auto* pixels = static_cast<const std::uint32_t*>(bits);
-    std::vector<std::uint32_t> result(pixels, pixels + static_cast<std::size_t>(size.cx) * static_cast<std::size_t>(size.cy));
+    std::vector<std::uint32_t> result(pixels,
+                                      pixels + static_cast<std::size_t>(size.cx) * static_cast<std::size_t>(size.cy));
     for (std::uint32_t& pixel : result)
         pixel &= 0xFFFFFF;
     return result;

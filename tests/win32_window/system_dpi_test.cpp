@@ -48,8 +48,8 @@ protected:
 TEST_F(SystemDpiFallbackTest, AsksTheLookupForEachPerMonitorFunction)
 {
     const DpiFunctions fallback(FindNothing);
-    EXPECT_EQ(g_askedFor, (std::set<std::string>{"GetDpiForWindow", "AdjustWindowRectExForDpi",
-                                                 "SystemParametersInfoForDpi"}));
+    EXPECT_EQ(g_askedFor,
+              (std::set<std::string>{"GetDpiForWindow", "AdjustWindowRectExForDpi", "SystemParametersInfoForDpi"}));
 }
 
 TEST_F(SystemDpiFallbackTest, DpiOfWindowIsTheSystemDpi)

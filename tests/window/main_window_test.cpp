@@ -43,8 +43,7 @@ namespace {
     const QByteArray bytes = QByteArray::fromHex(hexBytes);
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int length = 0;
-    EVP_Digest(bytes.constData(), static_cast<std::size_t>(bytes.size()), digest.data(), &length, EVP_md5(),
-               nullptr);
+    EVP_Digest(bytes.constData(), static_cast<std::size_t>(bytes.size()), digest.data(), &length, EVP_md5(), nullptr);
     return QString::fromLatin1(
         QByteArray(reinterpret_cast<const char*>(digest.data()), static_cast<qsizetype>(length)).toHex());
 }
@@ -68,10 +67,7 @@ protected:
 
     [[nodiscard]] QPlainTextEdit* text1() const { return control<QPlainTextEdit>("Text1"); }
     [[nodiscard]] QPlainTextEdit* text2() const { return control<QPlainTextEdit>("Text2"); }
-    void click(std::string_view button) const
-    {
-        QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton);
-    }
+    void click(std::string_view button) const { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
 
     std::unique_ptr<MainWindow> window;
 };
@@ -117,9 +113,8 @@ TEST_F(MainWindowTest, BuildsEveryControlOfTheTableWhereItSays)
         EXPECT_TRUE(IsOfKind(*widget, layout.kind));
         EXPECT_EQ(widget->parentWidget()->objectName(),
                   layout.parent ? FromUtf8(LayoutOf(*layout.parent).name) : window->objectName());
-        EXPECT_EQ(widget->geometry(),
-                  QRect(TwipsToPixels(layout.left), TwipsToPixels(layout.top), TwipsToPixels(layout.width),
-                        TwipsToPixels(layout.height)));
+        EXPECT_EQ(widget->geometry(), QRect(TwipsToPixels(layout.left), TwipsToPixels(layout.top),
+                                            TwipsToPixels(layout.width), TwipsToPixels(layout.height)));
         if (layout.kind != ControlKind::Picture) {
             EXPECT_EQ(CaptionOf(*widget), FromUtf8(layout.caption));
         }
@@ -168,10 +163,7 @@ TEST_F(MainWindowTest, TableHoldsTheDesignersPixelsAndCaptions)
     EXPECT_EQ(text2()->accessibleName(), "MD5加密后");
 }
 
-[[nodiscard]] QImage Rgb(const QImage& image)
-{
-    return image.convertToFormat(QImage::Format_RGB32);
-}
+[[nodiscard]] QImage Rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
 
 TEST_F(MainWindowTest, BannerShowsAtItsNaturalSizeAndScreenDensity)
 {
@@ -321,8 +313,8 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedButtonYetNoButtonIsTheDefault)
 
 struct ConvertCase {
     const char* name;
-    const char* input;     // UTF-8, as pasted into the input box
-    const char* gb18030;   // the bytes digested, in hex
+    const char* input;    // UTF-8, as pasted into the input box
+    const char* gb18030;  // the bytes digested, in hex
 };
 
 const ConvertCase kConvertCases[] = {
@@ -350,7 +342,7 @@ TEST_F(MainWindowTest, ConvertShowsTheDigestOfTheInputsBytes)
 TEST_F(MainWindowTest, DigestTextDigestsTheTextAsGiven)
 {
     EXPECT_EQ(window->DigestText("a\r\nb"), IndependentMd5("610d0a62"));
-    EXPECT_EQ(window->DigestText("a\nb"), IndependentMd5("610d0a62"));  // a lone LF is a break too
+    EXPECT_EQ(window->DigestText("a\nb"), IndependentMd5("610d0a62"));      // a lone LF is a break too
     EXPECT_EQ(window->DigestText(""), "d41d8cd98f00b204e9800998ecf8427e");  // RFC 1321
 }
 

@@ -28,8 +28,7 @@ struct PasteCase {
 };
 
 const PasteCase kPasteCases[] = {
-    {"no data, as from a clipboard whose owner never answers", [] { return std::unique_ptr<QMimeData>(); },
-     "abc"},
+    {"no data, as from a clipboard whose owner never answers", [] { return std::unique_ptr<QMimeData>(); }, "abc"},
     {"data of no format, as from an empty clipboard", [] { return std::make_unique<QMimeData>(); }, "abc"},
     {"only an image",
      [] {

@@ -12,7 +12,8 @@
 
 namespace {
 
-TEST(WinePrefix, RunsInTheChineseLocaleWithCodePage936) {
+TEST(WinePrefix, RunsInTheChineseLocaleWithCodePage936)
+{
     EXPECT_EQ(GetACP(), 936u);
     EXPECT_EQ(GetOEMCP(), 936u);
     EXPECT_EQ(GetUserDefaultLCID(), 0x0804u);
@@ -50,7 +51,8 @@ LOGFONTW MessageFontNamed(const std::wstring& face)
     return font;
 }
 
-TEST(WinePrefix, ChineseInterfaceFontsAreWenQuanYiMicroHei) {
+TEST(WinePrefix, ChineseInterfaceFontsAreWenQuanYiMicroHei)
+{
     const std::vector<char> wenQuanYi = NamingTableOfFont(MessageFontNamed(L"WenQuanYi Micro Hei"));
     ASSERT_FALSE(wenQuanYi.empty()) << "WenQuanYi Micro Hei (fonts-wqy-microhei) is not installed";
     // An empty name stands for the system's message font itself.

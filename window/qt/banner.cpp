@@ -7,10 +7,7 @@
 namespace zentavo {
 namespace {
 
-[[nodiscard]] bool TakesTheTwin(qreal devicePixelRatio)
-{
-    return devicePixelRatio * kDefaultDpi >= kBanner2xFromDpi;
-}
+[[nodiscard]] bool TakesTheTwin(qreal devicePixelRatio) { return devicePixelRatio * kDefaultDpi >= kBanner2xFromDpi; }
 
 // The picture for a density, in the screen's own pixels: the plain one at 1,
 // else the @2x twin, resampled smoothly where the densities differ, since Qt

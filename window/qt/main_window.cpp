@@ -101,10 +101,7 @@ void FillWith(QWidget& widget, QRgb colour)
     return label;
 }
 
-[[nodiscard]] QLabel* CreatePicture(QWidget* parent)
-{
-    return new Banner(parent);
-}
+[[nodiscard]] QLabel* CreatePicture(QWidget* parent) { return new Banner(parent); }
 
 [[nodiscard]] QWidget* CreateControl(const ControlLayout& layout, QWidget* parent)
 {

@@ -10,10 +10,7 @@ namespace {
 // Qt 6.4 reads the first of the offered formats without asking whether there
 // is one, so data with no formats at all, which an empty or silent clipboard
 // gives, must never reach it.
-[[nodiscard]] bool HoldsText(const QMimeData* source)
-{
-    return source != nullptr && source->hasText();
-}
+[[nodiscard]] bool HoldsText(const QMimeData* source) { return source != nullptr && source->hasText(); }
 
 }  // namespace
 

@@ -5,14 +5,8 @@
 
 namespace zentavo {
 
-WaitCursor::WaitCursor()
-{
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
+WaitCursor::WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
 
-WaitCursor::~WaitCursor()
-{
-    QGuiApplication::restoreOverrideCursor();
-}
+WaitCursor::~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
 
 }  // namespace zentavo

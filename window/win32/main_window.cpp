@@ -30,10 +30,7 @@ constexpr COLORREF kFrameColour = RGB(0xFF, 0xFF, 0xFF);
 // Enter and Escape on its own.
 constexpr int kFirstControlId = 100;
 
-[[nodiscard]] constexpr int ControlWindowId(ControlId id)
-{
-    return kFirstControlId + static_cast<int>(IndexOf(id));
-}
+[[nodiscard]] constexpr int ControlWindowId(ControlId id) { return kFirstControlId + static_cast<int>(IndexOf(id)); }
 
 [[nodiscard]] std::optional<ControlId> ControlOfWindowId(int windowId)
 {
@@ -99,8 +96,9 @@ bool MainWindow::Create(int showCommand)
     windowClass.hInstance = m_instance;
     windowClass.hIcon = static_cast<HICON>(LoadImageW(m_instance, MAKEINTRESOURCEW(IDI_ZENTAVO), IMAGE_ICON,
                                                       GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    windowClass.hIconSm = static_cast<HICON>(LoadImageW(m_instance, MAKEINTRESOURCEW(IDI_ZENTAVO), IMAGE_ICON,
-                                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    windowClass.hIconSm =
+        static_cast<HICON>(LoadImageW(m_instance, MAKEINTRESOURCEW(IDI_ZENTAVO), IMAGE_ICON,
+                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     windowClass.lpszClassName = kWindowClassName;
@@ -209,10 +207,7 @@ void MainWindow::OnActivate(bool active)
     OnSetFocus();
 }
 
-void MainWindow::OnSetFocus()
-{
-    SetFocus(m_focus ? m_focus : m_text1);
-}
+void MainWindow::OnSetFocus() { SetFocus(m_focus ? m_focus : m_text1); }
 
 void MainWindow::OnCommand(int id, UINT code)
 {
@@ -274,8 +269,8 @@ void MainWindow::OnNextDlgCtl(WPARAM target, bool isHandle)
 {
     // The focus moves without selecting the text of the box it lands in, as
     // the user left it.
-    HWND next = isHandle ? reinterpret_cast<HWND>(target)
-                         : GetNextDlgTabItem(m_window, GetFocus(), target != 0 ? TRUE : FALSE);
+    HWND next =
+        isHandle ? reinterpret_cast<HWND>(target) : GetNextDlgTabItem(m_window, GetFocus(), target != 0 ? TRUE : FALSE);
     if (next)
         SetFocus(next);
 }
@@ -288,10 +283,7 @@ void MainWindow::OnDpiChanged(UINT dpi, const RECT& suggested)
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void MainWindow::OnDestroy()
-{
-    PostQuitMessage(0);
-}
+void MainWindow::OnDestroy() { PostQuitMessage(0); }
 
 void MainWindow::ConvertClicked()
 {
@@ -383,8 +375,7 @@ void MainWindow::PlaceControls()
     for (std::size_t i = 0; i < kControls.size(); ++i) {
         const POINT origin = ClientOriginTwips(kControls[i]);
         MoveWindow(m_controls[i], TwipsToDevicePixels(origin.x, dpi), TwipsToDevicePixels(origin.y, dpi),
-                   TwipsToDevicePixels(kControls[i].width, dpi), TwipsToDevicePixels(kControls[i].height, dpi),
-                   TRUE);
+                   TwipsToDevicePixels(kControls[i].width, dpi), TwipsToDevicePixels(kControls[i].height, dpi), TRUE);
     }
 }
 

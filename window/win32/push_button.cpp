@@ -92,9 +92,6 @@ void DrawPushButton(const DRAWITEMSTRUCT& item, HFONT font)
     }
 }
 
-void TakeButtonKeys(HWND button)
-{
-    SetWindowSubclass(button, ButtonKeysProc, kButtonKeysSubclassId, 0);
-}
+void TakeButtonKeys(HWND button) { SetWindowSubclass(button, ButtonKeysProc, kButtonKeysSubclassId, 0); }
 
 }  // namespace zentavo::win32

@@ -74,19 +74,13 @@ LOGFONTW DpiFunctions::MessageFontForDpi(UINT dpi) const
     return font;
 }
 
-UINT DpiOfWindow(HWND window)
-{
-    return SystemFunctions().DpiOfWindow(window);
-}
+UINT DpiOfWindow(HWND window) { return SystemFunctions().DpiOfWindow(window); }
 
 RECT WindowRectForClient(RECT clientRect, DWORD style, DWORD exStyle, UINT dpi)
 {
     return SystemFunctions().WindowRectForClient(clientRect, style, exStyle, dpi);
 }
 
-LOGFONTW MessageFontForDpi(UINT dpi)
-{
-    return SystemFunctions().MessageFontForDpi(dpi);
-}
+LOGFONTW MessageFontForDpi(UINT dpi) { return SystemFunctions().MessageFontForDpi(dpi); }
 
 }  // namespace zentavo::win32

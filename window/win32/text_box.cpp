@@ -13,10 +13,7 @@ namespace {
 
 constexpr UINT_PTR kTextBoxSubclassId = 1;
 
-[[nodiscard]] constexpr bool IsWordBreak(wchar_t ch)
-{
-    return ch == L' ' || ch == L'\t' || ch == L'\r' || ch == L'\n';
-}
+[[nodiscard]] constexpr bool IsWordBreak(wchar_t ch) { return ch == L' ' || ch == L'\t' || ch == L'\r' || ch == L'\n'; }
 
 // Widens the selection the edit control made to the word it lies in.
 void WidenToWord(HWND box)
@@ -53,10 +50,7 @@ void WidenToWord(HWND box)
     return length;
 }
 
-[[nodiscard]] bool IsReadOnly(HWND box)
-{
-    return (GetWindowLongPtrW(box, GWL_STYLE) & ES_READONLY) != 0;
-}
+[[nodiscard]] bool IsReadOnly(HWND box) { return (GetWindowLongPtrW(box, GWL_STYLE) & ES_READONLY) != 0; }
 
 // Whether pasting the clipboard would take the box past its limit, once the
 // selection it replaces is gone.
@@ -137,9 +131,6 @@ LRESULT CALLBACK TextBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
-void TakeTextBoxInput(HWND box)
-{
-    SetWindowSubclass(box, TextBoxProc, kTextBoxSubclassId, 0);
-}
+void TakeTextBoxInput(HWND box) { SetWindowSubclass(box, TextBoxProc, kTextBoxSubclassId, 0); }
 
 }  // namespace zentavo::win32
