@@ -310,6 +310,10 @@ class Session:
         `target`) through an xclip that serves it until someone else takes the
         clipboard (or the session ends), once the program can paste it; returns
         that xclip."""
+        # A paste still being made (a long text, under wine) must not find the
+        # new owner halfway.
+        if self.program is not None and self.alive():
+            self.sync()
         mark = self.front_end.clipboard_mark(self) if selection == "clipboard" else None
         proc = self.own_selection(text, selection, target)
         if selection == "clipboard":
