@@ -124,7 +124,8 @@ class WineFrontEnd:
                 os.unlink(path)
                 shutil.copy2(os.path.join(template, name), path)
         argv = [os.path.join(WINE_SCRIPTS, "run.sh"), self.prefix, self.args.program]
-        return argv, dict(session.env)
+        # Wine's own errors only, so that a wine that dies leaves its word in the log.
+        return argv, dict(session.env, WINEDEBUG="-all,err+all")
 
     def wineserver(self, *options):
         """Runs wineserver for this case's own prefix only."""

@@ -572,7 +572,7 @@ def case_input_method(session):
         session.wait_box("Text1", looks_like(looks[want]), "%s after the pre-edit" % want)
         status = session.sync_or_exit()
         check(status is None, "%s ended the program (status %s)" % (what, status))
-        got = session.read_box("Text1", shows_text=bool(want))
+        got = session.read_box("Text1", shows_text=True)
         check(got == want, "%s put %r in Text1, want %r" % (what, got, want))
         session.click("Command1")
         expected = expected_digest(want)
