@@ -14,6 +14,10 @@ from failures import CaseFailure, check
 from images import Image
 
 SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 800
+# ImageMagick and tesseract compute on OpenMP threads, which spin for cores that
+# a busy machine does not have: eight OCR runs at once under load took minutes
+# instead of a second.  One thread each.
+ONE_THREAD = {"OMP_THREAD_LIMIT": "1"}
 # Every wait is for a state (a window mapped, a text served, a process gone);
 # this ceiling only ends a hang, on a machine as slow and busy as it may be.
 CEILING = 120
@@ -121,7 +125,7 @@ class Session:
             "LANG": "C.UTF-8",
             "DISPLAY": display,
             "XDG_RUNTIME_DIR": runtime,
-        }
+        } | ONE_THREAD
 
     def start_program(self, extra_env=None, scale=1):
         """Starts zentavo, with `extra_env` on top of the session's environment,
@@ -501,9 +505,10 @@ class Session:
         # Tesseract misreads glyphs of 12 pixels ("https:" as "httpsif"); at
         # twice the size it reads both programs' fonts reliably.
         enlarged = os.path.join(self.workdir, "%02d-%s-ocr.png" % (self.shots, label))
-        subprocess.run(["convert", path, "-resize", "200%", enlarged], check=True, timeout=CEILING)
+        subprocess.run(["convert", path, "-resize", "200%", enlarged], env=os.environ | ONE_THREAD,
+                       check=True, timeout=CEILING)
         result = subprocess.run(["tesseract", enlarged, "-", "-l", languages, "--psm", "6"],
-                                capture_output=True, timeout=CEILING)
+                                env=os.environ | ONE_THREAD, capture_output=True, timeout=CEILING)
         check(result.returncode == 0, "tesseract failed: %s" % result.stderr.decode(errors="replace"))
         text = result.stdout.decode("utf-8", errors="replace")
         print("  OCR of %s: %r" % (label, text))
