@@ -50,6 +50,9 @@ class QtFrontEnd:
     def ended(self, session):
         pass
 
+    def failed_on_its_own(self, said):
+        return False
+
     def sync(self, session):
         # Qt answers a _NET_WM_PING only after the events queued before it.
         session.ping()
@@ -145,6 +148,14 @@ class WineFrontEnd:
         # Linked from the template, so it costs nothing to make again.
         shutil.rmtree(self.prefix, ignore_errors=True)
         self.prefix = None
+
+    def failed_on_its_own(self, said):
+        """Whether the log of a program that ended before showing its window
+        tells of wine's own start-up failing.  Now and then, on a busy machine,
+        wine's desktop process cannot load its X driver for a fresh prefix on
+        a display that is there (twice in some 200 case runs here), and every
+        window of the program fails to be made; a second start works."""
+        return "The explorer process failed to start" in said
 
     def sync(self, session):
         # Wine answers a ping when it reads X events, which may be before it has

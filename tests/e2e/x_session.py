@@ -127,15 +127,26 @@ class Session:
             "XDG_RUNTIME_DIR": runtime,
         } | ONE_THREAD
 
-    def start_program(self, extra_env=None, scale=1):
+    def start_program(self, extra_env=None, scale=1, attempt=1):
         """Starts zentavo, with `extra_env` on top of the session's environment,
         and waits for its window, `scale` device pixels to each layout pixel."""
         self.scale = scale
         argv, env = self.front_end.launch(self, scale)
+        log = "zentavo.log" if attempt == 1 else "zentavo-%d.log" % attempt
         self.program = spawn(
             argv, env=dict(env, **(extra_env or {})), stdin=subprocess.DEVNULL,
-            stdout=self.log("zentavo.log"), stderr=subprocess.STDOUT)
-        ids = self.find_windows(["--onlyvisible", "--name", "^%s$" % self.layout.title])
+            stdout=self.log(log), stderr=subprocess.STDOUT)
+        try:
+            ids = self.find_windows(["--onlyvisible", "--name", "^%s$" % self.layout.title])
+        except CaseFailure as error:
+            with open(os.path.join(self.workdir, log), "rb") as f:
+                said = f.read().decode("utf-8", errors="replace")
+            if attempt > 1 or self.alive() or not self.front_end.failed_on_its_own(said):
+                raise
+            print("  %s before its window showed, the runtime's own fault; starting it once more"
+                  % error)
+            self.front_end.ended(self)
+            return self.start_program(extra_env, scale, attempt + 1)
         check(len(ids) == 1, "expected one visible window named %s, found %r"
               % (self.layout.title, ids))
         self.window = ids[0]
