@@ -51,7 +51,9 @@ class QtFrontEnd:
         pass
 
     def failed_on_its_own(self, said):
-        return False
+        """Whether the log of a program that ended before showing its window
+        says it could not reach the display (see Session.start_program)."""
+        return "需要图形桌面" in said
 
     def sync(self, session):
         # Qt answers a _NET_WM_PING only after the events queued before it.
@@ -151,10 +153,8 @@ class WineFrontEnd:
 
     def failed_on_its_own(self, said):
         """Whether the log of a program that ended before showing its window
-        tells of wine's own start-up failing.  Now and then, on a busy machine,
-        wine's desktop process cannot load its X driver for a fresh prefix on
-        a display that is there (twice in some 200 case runs here), and every
-        window of the program fails to be made; a second start works."""
+        says it could not reach the display: wine's desktop process then
+        fails to load its X driver, and every window of the program with it."""
         return "The explorer process failed to start" in said
 
     def sync(self, session):

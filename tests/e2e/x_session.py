@@ -139,12 +139,17 @@ class Session:
         try:
             ids = self.find_windows(["--onlyvisible", "--name", "^%s$" % self.layout.title])
         except CaseFailure as error:
+            # Now and then, on a busy machine, a program's first connection to
+            # the fresh display fails although the display answers (3 times in
+            # some 700 case runs here, under both front ends); a second start
+            # works.  Any other early end is the program's.
             with open(os.path.join(self.workdir, log), "rb") as f:
                 said = f.read().decode("utf-8", errors="replace")
             if attempt > 1 or self.alive() or not self.front_end.failed_on_its_own(said):
                 raise
-            print("  %s before its window showed, the runtime's own fault; starting it once more"
-                  % error)
+            self.x(["xdpyinfo"])
+            print("  %s: it could not reach the display %s, which answers; starting it once more"
+                  % (error, self.env["DISPLAY"]))
             self.front_end.ended(self)
             return self.start_program(extra_env, scale, attempt + 1)
         check(len(ids) == 1, "expected one visible window named %s, found %r"
