@@ -5,16 +5,22 @@
 // when the late import lands. So after each change of the X clipboard a case
 // asks here until the Windows side shows it.
 //
-// Runs until its input ends, answering each line it reads with
-//   <formats> <bytes>\n<the text as UTF-8, that many bytes>
-// where <formats> counts the clipboard's formats and <bytes> is -1 when the
-// clipboard has no text, or with "busy" while another window holds it open.
+// Runs until its input ends, answering each line it reads:
+//   "seq"   the clipboard's sequence number, which every change moves on
+//   "text"  <formats> <bytes>\n<the text as UTF-8, that many bytes>, where
+//           <formats> counts the clipboard's formats and <bytes> is -1 when
+//           the clipboard has no text; or "busy" while another window holds
+//           it open
+// Only "text" opens the clipboard. Wine's clipboard thread drops an import
+// of the X clipboard that finds it open, so the cases ask for the text only
+// once the sequence number has moved on, after wine has changed it.
 #include <windows.h>
 
 #include <fcntl.h>
 #include <io.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -44,7 +50,9 @@ int main()
     _setmode(_fileno(stdout), _O_BINARY);
     char line[64];
     while (std::fgets(line, sizeof line, stdin) != nullptr) {
-        if (!OpenClipboard(nullptr)) {
+        if (std::strncmp(line, "seq", 3) == 0) {
+            std::fprintf(stdout, "%lu\n", GetClipboardSequenceNumber());
+        } else if (!OpenClipboard(nullptr)) {
             std::fputs("busy\n", stdout);
         } else {
             const int formats = CountClipboardFormats();

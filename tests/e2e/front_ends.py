@@ -50,17 +50,33 @@ class QtFrontEnd:
     def ended(self, session):
         pass
 
+    def failed_on_its_own(self, said):
+        """Whether the log of a program that ended before showing its window
+        says it could not reach the display (see Session.start_program)."""
+        return "需要图形桌面" in said
+
     def sync(self, session):
         # Qt answers a _NET_WM_PING only after the events queued before it.
         session.ping()
 
-    def await_clipboard(self, session, holds, what):
+    def clipboard_mark(self, session):
+        return None
+
+    def await_clipboard(self, session, mark, holds, what):
         # Qt asks the X clipboard's owner itself, when it pastes.
         pass
 
-    def copied_text(self, session, sentinel, sentinel_owner):
-        # The program owns the clipboard itself as soon as it has copied.
-        return session.get_clipboard()
+    def copied_text(self, session, sentinel, sentinel_owner, mark, shows_text):
+        # The program owns the clipboard itself as soon as it has copied; keys
+        # typed through an input method may still be on their way, though.
+        deadline = time.monotonic() + CEILING
+        while True:
+            text = session.get_clipboard()
+            if text != sentinel or not shows_text:
+                return text
+            check(time.monotonic() < deadline, "nothing copied in %d s from a selection that "
+                  "shows text" % CEILING)
+            time.sleep(0.05)
 
     def own_windows(self, session):
         return ["--pid", str(session.program.pid)]
@@ -113,7 +129,8 @@ class WineFrontEnd:
                 os.unlink(path)
                 shutil.copy2(os.path.join(template, name), path)
         argv = [os.path.join(WINE_SCRIPTS, "run.sh"), self.prefix, self.args.program]
-        return argv, dict(session.env)
+        # Wine's own errors only, so that a wine that dies leaves its word in the log.
+        return argv, dict(session.env, WINEDEBUG="-all,err+all")
 
     def wineserver(self, *options):
         """Runs wineserver for this case's own prefix only."""
@@ -134,6 +151,12 @@ class WineFrontEnd:
         shutil.rmtree(self.prefix, ignore_errors=True)
         self.prefix = None
 
+    def failed_on_its_own(self, said):
+        """Whether the log of a program that ended before showing its window
+        says it could not reach the display: wine's desktop process then
+        fails to load its X driver, and every window of the program with it."""
+        return "The explorer process failed to start" in said
+
     def sync(self, session):
         # Wine answers a ping when it reads X events, which may be before it has
         # handled the keys read with it; it reads them again only once idle, so
@@ -141,54 +164,76 @@ class WineFrontEnd:
         session.ping()
         session.ping()
 
-    def windows_clipboard(self, session):
-        """(number of formats, text or None) of the Windows clipboard, from the
-        probe in this case's prefix."""
+    def ask_probe(self, session, question):
+        """The clipboard probe's answer, a line of words, to `question`."""
         if self.probe is None:
             self.probe = spawn([os.path.join(WINE_SCRIPTS, "run.sh"), self.prefix,
                                 self.args.clipboard_probe], env=dict(session.env),
                                stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                stderr=session.log("clipboard-probe.log"))
+        self.probe.stdin.write(question.encode() + b"\n")
+        self.probe.stdin.flush()
+        answer = self.probe.stdout.readline().decode().split()
+        check(answer, "the clipboard probe ended (status %s)" % self.probe.poll())
+        return answer
+
+    def clipboard_mark(self, session):
+        """The Windows clipboard's sequence number, taken before a change."""
+        return int(self.ask_probe(session, "seq")[0])
+
+    def windows_clipboard(self, session):
+        """(number of formats, text or None) of the Windows clipboard."""
         while True:
-            self.probe.stdin.write(b"?\n")
-            self.probe.stdin.flush()
-            header = self.probe.stdout.readline().decode().split()
-            check(header, "the clipboard probe ended (status %s)" % self.probe.poll())
-            if header != ["busy"]:
+            answer = self.ask_probe(session, "text")
+            if answer != ["busy"]:
                 break
             time.sleep(0.02)
-        formats, size = int(header[0]), int(header[1])
+        formats, size = int(answer[0]), int(answer[1])
         text = self.probe.stdout.read(size).decode("utf-8") if size >= 0 else None
         return formats, text
 
-    def await_clipboard(self, session, holds, what):
-        """Waits until the Windows clipboard shows the X clipboard's last
-        change: wine's clipboard thread takes up each change in turn, so once
-        the last one shows, every earlier one has too, and none lands later
-        over what the program copies or pastes."""
+    def await_change(self, session, mark, holds, what):
+        """The Windows clipboard, (formats, text), once it has changed since
+        `mark` and `holds` it.  The clipboard is opened only after a change,
+        when wine is done with it."""
         deadline = time.monotonic() + CEILING
+        formats, text = None, None
         while True:
-            formats, text = self.windows_clipboard(session)
-            if holds(formats, text):
-                return
-            check(time.monotonic() < deadline, "wine did not take up %s in %d s: the Windows "
-                  "clipboard has %d formats and the text %r" % (what, CEILING, formats,
-                                                                  text if text is None else text[:80]))
+            seq = self.clipboard_mark(session)
+            if seq != mark:
+                formats, text = self.windows_clipboard(session)
+                if holds(formats, text):
+                    return formats, text
+                mark = seq
+            check(time.monotonic() < deadline, "%s did not show on the Windows clipboard in %d s: "
+                  "it has %s formats and the text %r" % (what, CEILING, formats,
+                                                          text if text is None else text[:80]))
             time.sleep(0.02)
 
-    def copied_text(self, session, sentinel, sentinel_owner):
+    def await_clipboard(self, session, mark, holds, what):
+        """Waits until the Windows clipboard shows the X clipboard's last
+        change, made after `mark`: wine's clipboard thread takes up each change
+        in turn, so once the last one shows, every earlier one has too, and
+        none lands later over what the program copies or pastes."""
+        self.await_change(session, mark, holds, what)
+
+    def copied_text(self, session, sentinel, sentinel_owner, mark, shows_text):
         # The sentinel is on the Windows side too (await_clipboard), so the copy,
-        # handled by the time sync() returns, has replaced it there or not at
-        # all. Wine then hands the copy to the X clipboard from its own thread,
-        # a moment later: the xclip holding the sentinel ends once it has.
-        _, text = self.windows_clipboard(session)
+        # handled by the time sync() returns (unless an input method still
+        # holds the keys), has replaced it there or not at all. Wine then hands
+        # the copy to the X clipboard from its own thread, a moment later: the
+        # xclip holding the sentinel ends once it has.
+        if shows_text:
+            _, text = self.await_change(session, mark, lambda formats, got: got != sentinel,
+                                        "the copy of a selection that shows text")
+        else:
+            _, text = self.windows_clipboard(session)
         if text == sentinel:
             return sentinel
         try:
             sentinel_owner.wait(CEILING)
         except subprocess.TimeoutExpired:
-            raise CaseFailure("wine copied %r but did not take the X clipboard in %d s"
-                              % (text, CEILING))
+            raise CaseFailure("wine copied %r but did not take the X clipboard in %d s" % (text, CEILING))
         return session.get_clipboard()
 
     def own_windows(self, session):

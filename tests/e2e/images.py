@@ -1,5 +1,6 @@
 """RGB images from screenshots and picture files, and the comparisons the cases make."""
 
+import os
 import struct
 import subprocess
 import zlib
@@ -97,8 +98,9 @@ def best_overlap(found, glyphs):
 
 def decode_picture(path):
     """A picture file decoded by ImageMagick, independently of the program."""
+    # On one OpenMP thread, which a busy machine has (x_session.ONE_THREAD).
     blob = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True,
-                          timeout=30, check=True).stdout
+                          env=dict(os.environ, OMP_THREAD_LIMIT="1"), timeout=120, check=True).stdout
     return Image.from_ppm(blob)
 
 

@@ -14,6 +14,10 @@ from failures import CaseFailure, check
 from images import Image
 
 SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 800
+# ImageMagick and tesseract compute on OpenMP threads, which spin for cores that
+# a busy machine does not have: eight OCR runs at once under load took minutes
+# instead of a second.  One thread each.
+ONE_THREAD = {"OMP_THREAD_LIMIT": "1"}
 # Every wait is for a state (a window mapped, a text served, a process gone);
 # this ceiling only ends a hang, on a machine as slow and busy as it may be.
 CEILING = 120
@@ -121,18 +125,33 @@ class Session:
             "LANG": "C.UTF-8",
             "DISPLAY": display,
             "XDG_RUNTIME_DIR": runtime,
-        }
+        } | ONE_THREAD
 
-    def start_program(self, extra_env=None, scale=1):
+    def start_program(self, extra_env=None, scale=1, attempt=1):
         """Starts zentavo, with `extra_env` on top of the session's environment,
         and waits for its window, `scale` device pixels to each layout pixel."""
         self.scale = scale
         argv, env = self.front_end.launch(self, scale)
+        log = "zentavo.log" if attempt == 1 else "zentavo-%d.log" % attempt
         self.program = spawn(
             argv, env=dict(env, **(extra_env or {})), stdin=subprocess.DEVNULL,
-            stdout=self.log("zentavo.log"), stderr=subprocess.STDOUT)
-        ids = self.x(["xdotool", "search", "--sync", "--onlyvisible", "--name",
-                      "^%s$" % self.layout.title], timeout=CEILING).split()
+            stdout=self.log(log), stderr=subprocess.STDOUT)
+        try:
+            ids = self.find_windows(["--onlyvisible", "--name", "^%s$" % self.layout.title])
+        except CaseFailure as error:
+            # Now and then, on a busy machine, a program's first connection to
+            # the fresh display fails although the display answers (3 times in
+            # some 700 case runs here, under both front ends); a second start
+            # works.  Any other early end is the program's.
+            with open(os.path.join(self.workdir, log), "rb") as f:
+                said = f.read().decode("utf-8", errors="replace")
+            if attempt > 1 or self.alive() or not self.front_end.failed_on_its_own(said):
+                raise
+            self.x(["xdpyinfo"])
+            print("  %s: it could not reach the display %s, which answers; starting it once more"
+                  % (error, self.env["DISPLAY"]))
+            self.front_end.ended(self)
+            return self.start_program(extra_env, scale, attempt + 1)
         check(len(ids) == 1, "expected one visible window named %s, found %r"
               % (self.layout.title, ids))
         self.window = ids[0]
@@ -146,6 +165,28 @@ class Session:
         self.x(["xdotool", "mousemove", str(x + 2), str(y + 2)])
         self.x(["xdotool", "windowfocus", "--sync", self.window])
         self.wait_painted()
+
+    def search_windows(self, criteria):
+        """The ids of the windows that match xdotool's search `criteria`, and
+        what xdotool said.  A window destroyed while xdotool looks at it (wine
+        makes and drops some as it starts) ends that search with BadWindow,
+        which counts as finding none yet."""
+        result = subprocess.run(["xdotool", "search"] + criteria, env=self.env,
+                                capture_output=True, timeout=CEILING)
+        ids = result.stdout.decode().split() if result.returncode == 0 else []
+        return ids, result.stderr.decode(errors="replace").strip()
+
+    def find_windows(self, criteria):
+        """The ids of the windows that match `criteria`, once there is one."""
+        deadline = time.monotonic() + CEILING
+        while True:
+            ids, said = self.search_windows(criteria)
+            if ids:
+                return ids
+            check(time.monotonic() < deadline, "no window matched %s in %d s (%s)"
+                  % (" ".join(criteria), CEILING, said))
+            self.require_alive()
+            time.sleep(0.05)
 
     def geometry(self, window):
         """A window's place on the screen: x, y, width, height.  xwininfo, since
@@ -202,9 +243,13 @@ class Session:
         # rather than below a build tree of any depth.
         home = tempfile.mkdtemp(prefix="zentavo-im-", dir="/tmp")
         self.scratch_dirs.append(home)
+        # Sync mode: ibus's XIM server, and Qt's ibus module, hand on each key
+        # before they take the next; by default they ask the engine about keys
+        # in parallel, and under load a Ctrl can reach the program after the
+        # key it modifies (Ctrl+V comes as a plain v).
         env = dict(self.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_CACHE_HOME=os.path.join(home, ".cache"),
-                   XDG_DATA_HOME=os.path.join(home, ".local", "share"))
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"), IBUS_ENABLE_SYNC_MODE="1")
         # Services the bus starts, dconf's among them, inherit its environment
         # and so keep to the fresh home.
         bus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
@@ -236,7 +281,7 @@ class Session:
             check(time.monotonic() < deadline, "ibus did not offer XIM on the display in time")
             time.sleep(0.1)
         return {k: env[k] for k in ("HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
-                                    "DBUS_SESSION_BUS_ADDRESS")} | {"QT_IM_MODULE": "ibus",
+                                    "DBUS_SESSION_BUS_ADDRESS", "IBUS_ENABLE_SYNC_MODE")} | {"QT_IM_MODULE": "ibus",
                                                                      "XMODIFIERS": "@im=ibus"}
 
     # -- running X clients
@@ -285,17 +330,22 @@ class Session:
         `target`) through an xclip that serves it until someone else takes the
         clipboard (or the session ends), once the program can paste it; returns
         that xclip."""
+        # A paste still being made (a long text, under wine) must not find the
+        # new owner halfway.
+        if self.program is not None and self.alive():
+            self.sync()
+        mark = self.front_end.clipboard_mark(self) if selection == "clipboard" else None
         proc = self.own_selection(text, selection, target)
         if selection == "clipboard":
             if target is None:
                 # Wine puts CR before each LF that it takes from X.
                 plain = text.replace("\r\n", "\n")
                 self.front_end.await_clipboard(
-                    self, lambda formats, got: got is not None and got.replace("\r\n", "\n") == plain,
+                    self, mark, lambda formats, got: got is not None and got.replace("\r\n", "\n") == plain,
                     "the clipboard's new text")
             else:
                 self.front_end.await_clipboard(
-                    self, lambda formats, got: formats > 0 and got is None, "the clipboard's %s" % target)
+                    self, mark, lambda formats, got: formats > 0 and got is None, "the clipboard's %s" % target)
         return proc
 
     def own_selection(self, text, selection, target=None):
@@ -321,19 +371,21 @@ class Session:
         """Leaves `selection` with no owner at all, as on a fresh desktop: an
         xclip takes it from whoever holds it and then ends, and the X server
         drops the ownership of a client that is gone."""
+        mark = self.front_end.clipboard_mark(self) if selection == "clipboard" else None
         self.end(self.own_selection("", selection))
         if selection == "clipboard":
-            self.front_end.await_clipboard(self, lambda formats, got: got is None,
+            self.front_end.await_clipboard(self, mark, lambda formats, got: got is None,
                                            "a clipboard left with no owner")
         self.sync()
 
     def hang_selection(self, selection="clipboard"):
         """Leaves `selection` with an owner that never answers; returns it."""
+        mark = self.front_end.clipboard_mark(self) if selection == "clipboard" else None
         proc = self.own_selection("never sent", selection)
         os.killpg(proc.pid, signal.SIGSTOP)
         if selection == "clipboard":
             # Wine asks the owner for its formats or its text, and gets neither.
-            self.front_end.await_clipboard(self, lambda formats, got: got is None,
+            self.front_end.await_clipboard(self, mark, lambda formats, got: got is None,
                                            "a clipboard owner that never answers")
         return proc
 
@@ -384,19 +436,13 @@ class Session:
         self.sentinels += 1
         sentinel = "zentavo-e2e-sentinel-%d" % self.sentinels
         owner = self.set_clipboard(sentinel)
+        mark = self.front_end.clipboard_mark(self)
         select()
         self.key("ctrl+c")
         self.sync()
-        deadline = time.monotonic() + CEILING
-        while True:
-            text = self.front_end.copied_text(self, sentinel, owner)
-            check(text is not None, "nobody serves the clipboard after copying")
-            if text != sentinel or not shows_text:
-                return "" if text == sentinel else text
-            check(time.monotonic() < deadline, "nothing copied in %d s from a selection that "
-                  "shows text" % CEILING)
-            time.sleep(0.05)
-            self.sync()
+        text = self.front_end.copied_text(self, sentinel, owner, mark, shows_text)
+        check(text is not None, "nobody serves the clipboard after copying")
+        return "" if text == sentinel else text
 
     def read_box(self, name, shows_text=False):
         """The text of a box, selected and copied out with the keyboard."""
@@ -459,7 +505,7 @@ class Session:
         deadline = time.monotonic() + timeout
         while True:
             self.sync()
-            ids = self.x(["xdotool", "search", "--onlyvisible"] + self.front_end.own_windows(self)).split()
+            ids, _ = self.search_windows(["--onlyvisible"] + self.front_end.own_windows(self))
             rects = [self.geometry(window) for window in ids if window != self.window]
             if rects:
                 return rects
@@ -486,9 +532,10 @@ class Session:
         # Tesseract misreads glyphs of 12 pixels ("https:" as "httpsif"); at
         # twice the size it reads both programs' fonts reliably.
         enlarged = os.path.join(self.workdir, "%02d-%s-ocr.png" % (self.shots, label))
-        subprocess.run(["convert", path, "-resize", "200%", enlarged], check=True, timeout=CEILING)
+        subprocess.run(["convert", path, "-resize", "200%", enlarged], env=os.environ | ONE_THREAD,
+                       check=True, timeout=CEILING)
         result = subprocess.run(["tesseract", enlarged, "-", "-l", languages, "--psm", "6"],
-                                capture_output=True, timeout=CEILING)
+                                env=os.environ | ONE_THREAD, capture_output=True, timeout=CEILING)
         check(result.returncode == 0, "tesseract failed: %s" % result.stderr.decode(errors="replace"))
         text = result.stdout.decode("utf-8", errors="replace")
         print("  OCR of %s: %r" % (label, text))

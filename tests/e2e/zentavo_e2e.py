@@ -6,6 +6,9 @@ or Zentavo.exe under wine (--front-end); each case is written once for both.  In
 through the X server (xdotool for keys and pointer, xclip for the clipboard),
 and results come out the same way: the digest is copied out of Text2 with the
 keyboard and read from the clipboard, and the look is read from screenshots.
+Under wine, a probe in the case's prefix also tells when wine has taken up a
+change of the X clipboard, which it does from a thread of its own, later.
+Every wait is for a state, with a ceiling that only ends a hang.
 Each digest is checked against hashlib's MD5 of the bytes the text must give:
 GB18030, with every line break as CR LF.
 """
@@ -620,7 +623,7 @@ def case_input_method(session):
         session.wait_box("Text1", looks_like(looks[want]), "%s after the pre-edit" % want)
         status = session.sync_or_exit()
         check(status is None, "%s ended the program (status %s)" % (what, status))
-        got = session.read_box("Text1", shows_text=bool(want))
+        got = session.read_box("Text1", shows_text=True)
         check(got == want, "%s put %r in Text1, want %r" % (what, got, want))
         session.click("Command1")
         expected = expected_digest(want)
