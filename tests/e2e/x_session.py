@@ -438,9 +438,21 @@ class Session:
         owner = self.set_clipboard(sentinel)
         mark = self.front_end.clipboard_mark(self)
         select()
-        self.key("ctrl+c")
-        self.sync()
-        text = self.front_end.copied_text(self, sentinel, owner, mark, shows_text)
+        if shows_text:
+            # Through an input method Ctrl may reach the program at once and
+            # the letter after it, once Ctrl is up again; so Ctrl stays down
+            # until the copy has come.
+            self.x(["xdotool", "keydown", "ctrl"])
+            try:
+                self.key("c")
+                self.sync()
+                text = self.front_end.copied_text(self, sentinel, owner, mark, shows_text)
+            finally:
+                self.x(["xdotool", "keyup", "ctrl"])
+        else:
+            self.key("ctrl+c")
+            self.sync()
+            text = self.front_end.copied_text(self, sentinel, owner, mark, shows_text)
         check(text is not None, "nobody serves the clipboard after copying")
         return "" if text == sentinel else text
 
