@@ -2,10 +2,9 @@
 // nothing, and any other gives the MD5 (OpenSSL's) of the bytes the rule read
 // one character at a time gives, with no notice.
 
+#include "tests/fuzz/openssl_md5.h"
 #include "tests/text/message_bytes_reference.h"
 #include "window/convert.h"
-
-#include <openssl/evp.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -27,23 +26,6 @@ namespace {
         text += static_cast<char16_t>(data[i] << 8 | data[i + 1]);
     if (i < size)
         text += static_cast<char16_t>(data[i] & 0x7F);
-    return text;
-}
-
-[[nodiscard]] std::string OpenSslDigest(std::string_view message)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_Digest(message.data(), message.size(), digest, &size, EVP_md5(), nullptr) != 1) {
-        std::fprintf(stderr, "convert_fuzzer: OpenSSL's MD5 failed\n");
-        std::abort();
-    }
-    static constexpr char kHexDigits[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < size; ++i) {
-        text += kHexDigits[digest[i] >> 4];
-        text += kHexDigits[digest[i] & 0xF];
-    }
     return text;
 }
 

@@ -2,8 +2,7 @@
 // steered to the block ends, where the padding changes shape.
 
 #include "digest/digest.h"
-
-#include <openssl/evp.h>
+#include "tests/fuzz/openssl_md5.h"
 
 #include <array>
 #include <cstddef>
@@ -40,23 +39,6 @@ constexpr std::size_t kBlockBytes = 64;
     for (std::size_t i = 0; i < length; ++i)
         message[i] = content.empty() ? static_cast<char>(i) : content[i % content.size()];
     return message;
-}
-
-[[nodiscard]] std::string OpenSslDigest(std::string_view message)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    if (EVP_Digest(message.data(), message.size(), digest, &size, EVP_md5(), nullptr) != 1) {
-        std::fprintf(stderr, "digest_text_fuzzer: OpenSSL's MD5 failed\n");
-        std::abort();
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < size; ++i) {
-        text += kHex[digest[i] >> 4];
-        text += kHex[digest[i] & 0xF];
-    }
-    return text;
 }
 
 }  // namespace
