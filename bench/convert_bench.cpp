@@ -10,6 +10,7 @@
 #include "text/message_bytes.h"
 #include "window/convert.h"
 #include "window/qt/main_window.h"
+#include "window/qt/qt_text.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -50,12 +51,7 @@ constexpr qsizetype kTextLength = qsizetype{16} << 20;  // characters
     return text;
 }
 
-[[nodiscard]] std::u16string_view Utf16(const QString& text)
-{
-    return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
-}
-
-[[nodiscard]] std::string OurBytes(const QString& text) { return zentavo::MessageBytes(Utf16(text)); }
+[[nodiscard]] std::string OurBytes(const QString& text) { return zentavo::MessageBytes(zentavo::Utf16(text)); }
 
 // The window and the stages' inputs, made once: filling the box with 16 MiB
 // takes longer than any one stage.
@@ -106,7 +102,7 @@ const QString& ChineseText() { return TheSetup().chineseText; }
 // bytes, counted first, then written into the padded message as Convert does.
 void BM_2_MessageBytes(benchmark::State& state, const QString& (*input)())
 {
-    const std::u16string_view text = Utf16(input());
+    const std::u16string_view text = zentavo::Utf16(input());
     std::uint64_t size = 0;
     for ([[maybe_unused]] auto _ : state) {
         size = zentavo::MessageBytesLength(text);
@@ -190,7 +186,7 @@ void ReportConvertMemory()
     const double messageBytes = static_cast<double>(setup.bytes.size());
     const std::size_t before = zentavo::testing::HeapInUse();
     zentavo::testing::ResetHeapPeak();
-    const zentavo::ConvertResult result = zentavo::ConvertCopiedText([&] { return Utf16(text); });
+    const zentavo::ConvertResult result = zentavo::ConvertCopiedText([&] { return zentavo::Utf16(text); });
     const double ours = static_cast<double>(zentavo::testing::HeapPeak() - before);
     const double copy = static_cast<double>(text.size()) * sizeof(char16_t);
     std::printf("\nMemory Convert adds on %lld characters (%.0f message bytes)%s:\n"

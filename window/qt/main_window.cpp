@@ -7,6 +7,7 @@
 #include "window/qt/banner.h"
 #include "window/qt/notice_box.h"
 #include "window/qt/push_button.h"
+#include "window/qt/qt_text.h"
 #include "window/qt/text_box.h"
 #include "window/qt/wait_cursor.h"
 
@@ -41,11 +42,6 @@ constexpr auto kFrameStyleSheet =
 // paints exactly this colour.
 constexpr auto kButtonStyleSheet =
     "QPushButton { background-color: #E0E0E0; border: 2px solid #E0E0E0; outline: none; }";
-
-[[nodiscard]] QString FromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 [[nodiscard]] QRect PixelGeometry(const ControlLayout& layout)
 {
@@ -126,11 +122,6 @@ void FillWith(QWidget& widget, QRgb colour)
     // The raw text keeps every character as typed; toPlainText() would turn
     // a no-break space into a plain one and so change the digest.
     return box.document()->toRawText();
-}
-
-[[nodiscard]] std::u16string_view Utf16(const QString& text)
-{
-    return {QStringView(text).utf16(), static_cast<std::size_t>(text.size())};
 }
 
 }  // namespace

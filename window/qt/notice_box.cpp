@@ -1,19 +1,11 @@
 #include "window/qt/notice_box.h"
 
 #include "window/layout.h"
+#include "window/qt/qt_text.h"
 
 #include <QMessageBox>
-#include <QString>
 
 namespace zentavo {
-namespace {
-
-[[nodiscard]] QString FromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 void ShowNotice(QWidget& parent, const Notice& notice)
 {
