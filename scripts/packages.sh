@@ -55,7 +55,10 @@ install_missing() {
     if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
         "${as_root[@]}" dpkg --add-architecture i386
     fi
-    "${as_root[@]}" apt-get update
+    # Another install on the machine holds dpkg's lock for a while; wait for it
+    # rather than fail.
+    local wait_for_lock=(-o DPkg::Lock::Timeout=900)
+    "${as_root[@]}" apt-get "${wait_for_lock[@]}" update
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y --no-install-recommends "${missing[@]}"
+        apt-get "${wait_for_lock[@]}" install -y --no-install-recommends "${missing[@]}"
 }
