@@ -10,7 +10,7 @@
 
 namespace zentavo {
 
-static_assert(HoldsDecimal(kTooLongNotice.detail, MaxMessageBytes),
+static_assert(HoldsGroupedNumber(kTooLongNotice.detail, MaxMessageBytes),
               "the too-long notice names the engine's longest message");
 
 const Notice* ConvertResult::notice() const noexcept

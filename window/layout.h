@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -38,39 +40,66 @@ inline constexpr std::size_t kControlCount = 9;
 
 [[nodiscard]] constexpr std::size_t IndexOf(ControlId id) { return static_cast<std::size_t>(id); }
 
+// What a click on a control does; only the buttons run one.
+enum class Command { None, Convert, Clear, Exit };
+
+// A colour as 0x00BBGGRR: the blue byte highest, as Windows writes a COLORREF.
+using Colour = std::uint32_t;
+
+[[nodiscard]] constexpr int RedOf(Colour colour) { return static_cast<int>(colour & 0xFF); }
+[[nodiscard]] constexpr int GreenOf(Colour colour) { return static_cast<int>((colour >> 8) & 0xFF); }
+[[nodiscard]] constexpr int BlueOf(Colour colour) { return static_cast<int>((colour >> 16) & 0xFF); }
+
+// The window's own fixed colours. Text drawn on them is black whatever the
+// theme's text colour: 21:1 on the white, 15.9:1 on the buttons' grey, where
+// a dark theme's white text would give 1:1 and 1.3:1.
+inline constexpr Colour kWindowColour = 0x00FFFFFF;
+inline constexpr Colour kFrameColour = 0x00FFFFFF;
+inline constexpr Colour kButtonColour = 0x00E0E0E0;
+inline constexpr Colour kInkOnFixedColours = 0x00000000;
+
+// What a screen reader calls the banner: what the picture says.
+inline constexpr std::string_view kBannerName = "Zentavo：MD5 摘要工具 · 文本转换为 32 位十六进制摘要";
+
 // One control of the main window. Left and Top are measured from the parent's
 // top-left corner: the client area for controls of the window, the frame's own
 // corner for the text boxes.
 struct ControlLayout {
     ControlId id;
-    std::string_view name;  // the control's name, as tests and screen readers know it
+    std::string_view name;  // the control's designer name, as tests know it
     ControlKind kind;
     std::optional<ControlId> parent;  // none for a control of the window itself
     std::string_view caption;         // UTF-8; a text box starts empty
+    std::string_view accessibleName;  // UTF-8, what a screen reader calls the control
     int left;
     int top;
     int width;
     int height;
-    int tabIndex;  // -1 where the control has none
+    int tabIndex;                      // -1 where the control has none
+    Command command;                   // what a click runs
+    std::optional<Colour> background;  // none: the system's colours (the boxes), or transparent
 };
 
 inline constexpr int kNoTabIndex = -1;
 inline constexpr std::nullopt_t kWindow = std::nullopt;
+inline constexpr std::nullopt_t kSystemColours = std::nullopt;
+inline constexpr std::nullopt_t kTransparent = std::nullopt;
 
 // The controls in the order the window creates them.
-// One row a control, in aligned columns.
+// One row a control, in aligned columns. A text box is known by its frame's
+// caption, the others by what they show.
 // clang-format off
 inline constexpr std::array<ControlLayout, kControlCount> kControls{{
-    //  id                  name        kind                      parent             caption        left  top   width height tab
-    {ControlId::Command3, "Command3", ControlKind::PushButton, kWindow,          "退出",        5760, 4080,  975,  375, 3},
-    {ControlId::Command2, "Command2", ControlKind::PushButton, kWindow,          "清空",        4560, 4080,  975,  375, 2},
-    {ControlId::Frame2,   "Frame2",   ControlKind::Frame,      kWindow,          "MD5加密后",   3360, 1200, 3495, 2775, 5},
-    {ControlId::Text2,    "Text2",    ControlKind::TextBox,    ControlId::Frame2, "",             360,  360, 3015, 2175, 6},
-    {ControlId::Frame1,   "Frame1",   ControlKind::Frame,      kWindow,          "输入框",         0, 1200, 3255, 2775, 4},
-    {ControlId::Text1,    "Text1",    ControlKind::TextBox,    ControlId::Frame1, "",             120,  360, 3015, 2175, 0},
-    {ControlId::Command1, "Command1", ControlKind::PushButton, kWindow,          "转换",        3360, 4080,  975,  375, 1},
-    {ControlId::Label1,   "Label1",   ControlKind::Label,      kWindow,          kCreditLine,      0, 4080, 3255,  495, 7},
-    {ControlId::Image1,   "Image1",   ControlKind::Picture,    kWindow,          "",               0,    0, 6840, 1140, kNoTabIndex},
+    //  id                  name        kind                      parent             caption       accessible name  left  top   width height tab command            background
+    {ControlId::Command3, "Command3", ControlKind::PushButton, kWindow,          "退出",       "退出",         5760, 4080,  975,  375, 3, Command::Exit,    kButtonColour},
+    {ControlId::Command2, "Command2", ControlKind::PushButton, kWindow,          "清空",       "清空",         4560, 4080,  975,  375, 2, Command::Clear,   kButtonColour},
+    {ControlId::Frame2,   "Frame2",   ControlKind::Frame,      kWindow,          "MD5加密后",  "MD5加密后",    3360, 1200, 3495, 2775, 5, Command::None,    kFrameColour},
+    {ControlId::Text2,    "Text2",    ControlKind::TextBox,    ControlId::Frame2, "",           "MD5加密后",     360,  360, 3015, 2175, 6, Command::None,    kSystemColours},
+    {ControlId::Frame1,   "Frame1",   ControlKind::Frame,      kWindow,          "输入框",     "输入框",          0, 1200, 3255, 2775, 4, Command::None,    kFrameColour},
+    {ControlId::Text1,    "Text1",    ControlKind::TextBox,    ControlId::Frame1, "",           "输入框",         120,  360, 3015, 2175, 0, Command::None,    kSystemColours},
+    {ControlId::Command1, "Command1", ControlKind::PushButton, kWindow,          "转换",       "转换",         3360, 4080,  975,  375, 1, Command::Convert, kButtonColour},
+    {ControlId::Label1,   "Label1",   ControlKind::Label,      kWindow,          kCreditLine,  kCreditLine,       0, 4080, 3255,  495, 7, Command::None,    kTransparent},
+    {ControlId::Image1,   "Image1",   ControlKind::Picture,    kWindow,          "",           kBannerName,       0,    0, 6840, 1140, kNoTabIndex, Command::None, kTransparent},
 }};
 // clang-format on
 
@@ -87,6 +116,51 @@ inline constexpr std::array<ControlLayout, kControlCount> kControls{{
 }
 static_assert(EachRowStandsAtItsIndex());
 
+// Each text box is known by the caption of the frame it sits in.
+[[nodiscard]] constexpr bool EachBoxIsNamedByItsFrame()
+{
+    for (const ControlLayout& control : kControls) {
+        if (control.kind == ControlKind::TextBox &&
+            (!control.parent || control.accessibleName != LayoutOf(*control.parent).caption))
+            return false;
+    }
+    return true;
+}
+static_assert(EachBoxIsNamedByItsFrame());
+
+// Buttons and boxes take the focus; frames, the label and the banner do not.
+[[nodiscard]] constexpr bool TakesFocus(ControlKind kind)
+{
+    return kind == ControlKind::PushButton || kind == ControlKind::TextBox;
+}
+
+// How many controls Tab stops at.
+[[nodiscard]] constexpr std::size_t CountTabStops()
+{
+    std::size_t count = 0;
+    for (const ControlLayout& control : kControls) {
+        if (TakesFocus(control.kind) && control.tabIndex != kNoTabIndex)
+            ++count;
+    }
+    return count;
+}
+inline constexpr std::size_t kTabStopCount = CountTabStops();
+
+// The controls Tab moves through, in the order of their tab indexes; frames
+// and the label keep theirs but take no focus, so Tab passes them over.
+[[nodiscard]] constexpr std::array<ControlId, kTabStopCount> TabChainOf()
+{
+    std::array<ControlId, kTabStopCount> chain{};
+    std::size_t count = 0;
+    for (const ControlLayout& control : kControls) {
+        if (TakesFocus(control.kind) && control.tabIndex != kNoTabIndex)
+            chain[count++] = control.id;
+    }
+    std::ranges::sort(chain, {}, [](ControlId id) { return LayoutOf(id).tabIndex; });
+    return chain;
+}
+inline constexpr std::array<ControlId, kTabStopCount> kTabChain = TabChainOf();
+
 // What a message box tells the user when the program leaves both boxes as
 // they were: a headline and, below it, why.
 struct Notice {
@@ -94,20 +168,26 @@ struct Notice {
     std::string_view detail;
 };
 
-// Whether text holds number in decimal, as a notice that names a limit must.
-[[nodiscard]] constexpr bool HoldsDecimal(std::string_view text, unsigned long long number)
+// Whether text holds number in decimal, its digits in groups of three
+// between commas (33,554,432), as a notice that names a limit must.
+[[nodiscard]] constexpr bool HoldsGroupedNumber(std::string_view text, unsigned long long number)
 {
-    char digits[20] = {};
+    char written[26] = {};  // 20 digits and 6 commas at most, lowest first
     std::size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + number % 10);
+    for (int digits = 0; digits == 0 || number != 0; ++digits) {
+        if (digits != 0 && digits % 3 == 0)
+            written[count++] = ',';
+        written[count++] = static_cast<char>('0' + number % 10);
         number /= 10;
-    } while (number != 0);
+    }
     for (std::size_t at = 0; at + count <= text.size(); ++at) {
         std::size_t same = 0;
-        while (same < count && text[at + same] == digits[count - 1 - same])
+        while (same < count && text[at + same] == written[count - 1 - same])
             ++same;
-        if (same == count)
+        // A digit just before or after would make another number.
+        const bool digitBefore = at > 0 && text[at - 1] >= '0' && text[at - 1] <= '9';
+        const bool digitAfter = at + count < text.size() && text[at + count] >= '0' && text[at + count] <= '9';
+        if (same == count && !digitBefore && !digitAfter)
             return true;
     }
     return false;
@@ -117,7 +197,7 @@ struct Notice {
 // is the longest message in bytes, the engine's own limit.
 inline constexpr Notice kTooLongNotice{
     "文本太长，无法计算 MD5 摘要。",
-    "按 GB18030 编码后，文本最多可有 2147483639 个字节。",
+    "按 GB18030 编码后，文本最多可有 2,147,483,639 个字节。",
 };
 
 // The memory for the message could not be had. Nothing was lost: both boxes
@@ -132,11 +212,13 @@ inline constexpr Notice kOutOfMemoryNotice{
 // of 4 GiB at most, and Convert then needs the text's bytes once more.
 inline constexpr std::size_t kInputBoxLimit = std::size_t{32} << 20;
 
-// A paste, or typing, would take the input box past kInputBoxLimit.
+// A paste, or typing, would take the input box past kInputBoxLimit. The box
+// counts UTF-16 units: a line break (CR LF) and a character beyond the Basic
+// Multilingual Plane (an emoji, say) take two each, and the notice says so.
 inline constexpr Notice kInputBoxFullNotice{
     "文本太长，输入框放不下。",
-    "输入框最多可有 33554432 个字符。输入框的内容没有改动。",
+    "输入框最多可容纳 33,554,432 个字符，每个换行和每个表情符号等补充字符按 2 个计。输入框的内容没有改动。",
 };
-static_assert(HoldsDecimal(kInputBoxFullNotice.detail, kInputBoxLimit));
+static_assert(HoldsGroupedNumber(kInputBoxFullNotice.detail, kInputBoxLimit));
 
 }  // namespace zentavo

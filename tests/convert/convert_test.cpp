@@ -118,10 +118,17 @@ TEST(ConvertCopiedText, DigestsTheCopy)
 
 TEST(Notices, NameTheLimitsTheyTellOf)
 {
-    EXPECT_TRUE(HoldsDecimal(kTooLongNotice.detail, MaxMessageBytes));
-    EXPECT_TRUE(HoldsDecimal(kInputBoxFullNotice.detail, kInputBoxLimit));
-    EXPECT_FALSE(HoldsDecimal(kInputBoxFullNotice.detail, kInputBoxLimit + 1));
-    EXPECT_FALSE(HoldsDecimal("12", 123));
+    EXPECT_TRUE(HoldsGroupedNumber(kTooLongNotice.detail, MaxMessageBytes));
+    EXPECT_TRUE(HoldsGroupedNumber(kInputBoxFullNotice.detail, kInputBoxLimit));
+    EXPECT_FALSE(HoldsGroupedNumber(kInputBoxFullNotice.detail, kInputBoxLimit + 1));
+    // Grouped in threes from the right, and no part of a longer number.
+    EXPECT_TRUE(HoldsGroupedNumber("至多 999 个", 999));
+    EXPECT_TRUE(HoldsGroupedNumber("1,000", 1000));
+    EXPECT_FALSE(HoldsGroupedNumber("1000", 1000));
+    EXPECT_FALSE(HoldsGroupedNumber("10,00", 1000));
+    EXPECT_FALSE(HoldsGroupedNumber("21,000", 1000));
+    EXPECT_FALSE(HoldsGroupedNumber("1,0001", 1000));
+    EXPECT_FALSE(HoldsGroupedNumber("12", 123));
 }
 
 #if defined(__linux__)

@@ -1,8 +1,10 @@
 #include "digest/digest.h"
 #include "window/layout.h"
+#include "window/qt/announcer.h"
 #include "window/qt/main_window.h"
 #include "tests/support/heap_hooks.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -16,7 +18,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -126,7 +130,8 @@ TEST_F(MainWindowTest, BuildsEveryControlOfTheTableWhereItSays)
     // The window creates its controls in the order of the table.
     QStringList created;
     for (const QObject* child : window->children()) {
-        if (child->isWidgetType())
+        // The announcer, of no size, is no control of the table.
+        if (child->isWidgetType() && qobject_cast<const Announcer*>(child) == nullptr)
             created.append(child->objectName());
     }
     EXPECT_EQ(created, windowChildren);
@@ -457,6 +462,99 @@ TEST_F(MainWindowTest, LongLinesWrapAndScrollVertically)
     EXPECT_TRUE(text1()->verticalScrollBar()->isVisible());
     EXPECT_GT(text1()->verticalScrollBar()->maximum(), 0);
     EXPECT_TRUE(text2()->verticalScrollBar()->isVisible()) << "shown even when empty";
+}
+
+TEST_F(MainWindowTest, ScreenReadersKnowEachControlByNameRoleAndState)
+{
+    struct Expected {
+        const char* control = nullptr;
+        const char* name = nullptr;
+        QAccessible::Role role = QAccessible::NoRole;
+    };
+    // clang-format off
+    const Expected expected[] = {
+        {"Command1", "转换", QAccessible::Button},     {"Command2", "清空", QAccessible::Button},
+        {"Command3", "退出", QAccessible::Button},     {"Frame1", "输入框", QAccessible::Grouping},
+        {"Frame2", "MD5加密后", QAccessible::Grouping}, {"Text1", "输入框", QAccessible::EditableText},
+        {"Text2", "MD5加密后", QAccessible::EditableText},
+        {"Label1", "Zentavo 项目制作\nhttps://zentavo.example.org/", QAccessible::StaticText},
+        {"Image1", "Zentavo：MD5 摘要工具 · 文本转换为 32 位十六进制摘要", QAccessible::Graphic},
+    };
+    // clang-format on
+    for (const Expected& row : expected) {
+        SCOPED_TRACE(row.control);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control(row.control));
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(row.name));
+        EXPECT_EQ(accessible->role(), row.role);
+    }
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(text2())->state().readOnly);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(text1())->state().readOnly);
+}
+
+// What the window has told screen readers, each as the notification they read.
+class HeardAnnouncements {
+public:
+    explicit HeardAnnouncements(const QWidget& window) : m_announcer(window.findChild<Announcer*>())
+    {
+        if (m_announcer != nullptr)
+            QObject::connect(m_announcer, &Announcer::announced, m_announcer, [this] { hear(); });
+    }
+
+    [[nodiscard]] const QStringList& heard() const { return m_heard; }
+
+private:
+    void hear()
+    {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(m_announcer);
+        if (accessible != nullptr && accessible->role() == QAccessible::Notification)
+            m_heard.append(accessible->text(QAccessible::Name));
+    }
+
+    Announcer* m_announcer;
+    QStringList m_heard;
+};
+
+TEST_F(MainWindowTest, ConvertAnnouncesTheDigestWhileTheFocusStaysOnTheButton)
+{
+    const HeardAnnouncements announcements(*window);
+    const QString spoken = QStringLiteral("MD5加密后 ") + IndependentMd5("616263");
+    QTest::keyClicks(text1(), "abc");
+    QTest::keyClick(text1(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), control("Command1"));
+    QTest::keyClick(control("Command1"), Qt::Key_Space);
+    EXPECT_EQ(announcements.heard(), QStringList({spoken}));
+    // Again with the same text: spoken again, since the user asked again.
+    QTest::keyClick(control("Command1"), Qt::Key_Space);
+    EXPECT_EQ(announcements.heard(), QStringList({spoken, spoken}));
+
+    // An empty box digests nothing and announces nothing.
+    text1()->clear();
+    QTest::keyClick(control("Command1"), Qt::Key_Space);
+    EXPECT_EQ(announcements.heard(), QStringList({spoken, spoken}));
+    EXPECT_EQ(QApplication::focusWidget(), control("Command1"));
+}
+
+TEST_F(MainWindowTest, DigestTakesOneLineOfTheOutputBox)
+{
+    // Every digit in turn, as wide as a digest of it alone would be, then a
+    // real digest: none may wrap, so none is read across a break.
+    QStringList digests;
+    for (const QChar digit : QStringLiteral("0123456789abcdef"))
+        digests.append(QString(32, digit));
+    text1()->setPlainText("abc");
+    click("Command1");
+    digests.append(text2()->toPlainText());
+    const QFontInfo font(text2()->font());
+    EXPECT_TRUE(font.fixedPitch()) << font.family().toStdString();
+    for (const QString& digest : digests) {
+        SCOPED_TRACE(digest.toStdString());
+        text2()->setPlainText(digest);
+        const QTextLayout* layout = text2()->document()->firstBlock().layout();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return layout->lineCount() > 0; }));
+        EXPECT_EQ(layout->lineCount(), 1);
+        EXPECT_LE(layout->lineAt(0).naturalTextWidth(), text2()->viewport()->width());
+    }
 }
 
 TEST_F(MainWindowTest, ExitEndsTheProcessAtOnceWithStatusZero)

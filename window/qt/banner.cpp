@@ -31,8 +31,6 @@ namespace {
 Banner::Banner(QWidget* parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // What the picture says, for screen readers: the program's name and subtitle.
-    setAccessibleName(QStringLiteral("Zentavo：MD5 摘要工具 · 文本转换为 32 位十六进制摘要"));
     showPictureFor(devicePixelRatioF());
 }
 

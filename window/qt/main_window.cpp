@@ -3,7 +3,9 @@
 #include "digest/digest.h"
 #include "text/message_bytes.h"
 #include "window/convert.h"
+#include "window/convert_view.h"
 #include "window/layout.h"
+#include "window/qt/announcer.h"
 #include "window/qt/banner.h"
 #include "window/qt/notice_box.h"
 #include "window/qt/push_button.h"
@@ -11,11 +13,14 @@
 #include "window/qt/text_box.h"
 #include "window/qt/wait_cursor.h"
 
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -26,22 +31,31 @@
 namespace zentavo {
 namespace {
 
-constexpr QRgb kWindowColour = 0xFFFFFF;
+[[nodiscard]] QColor ToQColor(Colour colour) { return {RedOf(colour), GreenOf(colour), BlueOf(colour)}; }
+
+// A colour as a style sheet writes it: #RRGGBB.
+[[nodiscard]] QString StyleSheetColour(Colour colour) { return ToQColor(colour).name(QColor::HexRgb); }
 
 // A white frame with a thin grey border; its caption sits on the top edge.
 // Some styles paint a frame's inside from a tinted pixmap, so the colour is
-// set the one way every style honours.
-constexpr auto kFrameStyleSheet =
-    "QGroupBox { background-color: #FFFFFF; border: 1px solid #C8C8C8; border-radius: 3px;"
-    " margin-top: 8px; }"
-    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px;"
-    " padding: 0px 2px; }";
+// set the one way every style honours, and the caption's with it.
+[[nodiscard]] QString FrameStyleSheet(Colour background)
+{
+    return QStringLiteral("QGroupBox { background-color: %1; color: %2; border: 1px solid #C8C8C8;"
+                          " border-radius: 3px; margin-top: 8px; }"
+                          "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px;"
+                          " padding: 0px 2px; color: %2; }")
+        .arg(StyleSheetColour(background), StyleSheetColour(kInkOnFixedColours));
+}
 
 // A flat face in the button colour, inside a border of the same colour that
 // the button draws its edge over. A style sheet is the one way every Qt style
-// paints exactly this colour.
-constexpr auto kButtonStyleSheet =
-    "QPushButton { background-color: #E0E0E0; border: 2px solid #E0E0E0; outline: none; }";
+// paints exactly this colour; the caption takes the colour chosen for it.
+[[nodiscard]] QString ButtonStyleSheet(Colour face)
+{
+    return QStringLiteral("QPushButton { background-color: %1; border: 2px solid %1; outline: none; color: %2; }")
+        .arg(StyleSheetColour(face), StyleSheetColour(kInkOnFixedColours));
+}
 
 [[nodiscard]] QRect PixelGeometry(const ControlLayout& layout)
 {
@@ -49,12 +63,16 @@ constexpr auto kButtonStyleSheet =
             TwipsToPixels(layout.height)};
 }
 
-void FillWith(QWidget& widget, QRgb colour)
+// The window's fixed background, and text on it in the colour chosen for it
+// rather than the theme's: the label and the frames' captions. The boxes keep
+// the theme's own colours for their text and background.
+void PaintWindowIn(QWidget& window, Colour background)
 {
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, QColor(colour));
-    widget.setPalette(palette);
-    widget.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, ToQColor(background));
+    palette.setColor(QPalette::WindowText, ToQColor(kInkOnFixedColours));
+    window.setPalette(palette);
+    window.setAutoFillBackground(true);
 }
 
 [[nodiscard]] QPushButton* CreateButton(const ControlLayout& layout, QWidget* parent)
@@ -64,26 +82,23 @@ void FillWith(QWidget& widget, QRgb colour)
     // default; a button answers Enter only while it has the focus.
     button->setAutoDefault(false);
     button->setDefault(false);
-    button->setStyleSheet(QString::fromLatin1(kButtonStyleSheet));
+    button->setStyleSheet(ButtonStyleSheet(layout.background.value_or(kButtonColour)));
     return button;
 }
 
 [[nodiscard]] QGroupBox* CreateFrame(const ControlLayout& layout, QWidget* parent)
 {
     auto* frame = new QGroupBox(FromUtf8(layout.caption), parent);
-    frame->setStyleSheet(QString::fromLatin1(kFrameStyleSheet));
+    frame->setStyleSheet(FrameStyleSheet(layout.background.value_or(kFrameColour)));
     return frame;
 }
 
-[[nodiscard]] QPlainTextEdit* CreateTextBox(const ControlLayout& layout, QWidget* parent)
+[[nodiscard]] QPlainTextEdit* CreateTextBox(QWidget* parent)
 {
     auto* box = new TextBox(parent);
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setTabChangesFocus(true);
-    // Screen readers announce the box by the caption of its frame.
-    if (layout.parent)
-        box->setAccessibleName(FromUtf8(LayoutOf(*layout.parent).caption));
     return box;
 }
 
@@ -99,6 +114,30 @@ void FillWith(QWidget& widget, QRgb colour)
 
 [[nodiscard]] QLabel* CreatePicture(QWidget* parent) { return new Banner(parent); }
 
+// The font of the output box: the system's fixed-width one, which tells 0
+// from O and 1 from l, at the largest size up to the box's own at which the
+// 32 digits of a digest fit one line, so that none is read across a break.
+void FitDigestFont(QPlainTextEdit& box)
+{
+    box.ensurePolished();
+    const qreal lineWidth = box.width() - 2 * box.frameWidth() - box.verticalScrollBar()->sizeHint().width() -
+                            2 * box.document()->documentMargin() - box.cursorWidth() - 1;
+    const QString digest(32, QLatin1Char('0'));
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(box.font().pointSizeF());
+    // Widest of the hex digits, in case the font's are not all one width.
+    const auto width = [&digest](const QFont& f) {
+        const QFontMetricsF metrics(f);
+        qreal widest = 0;
+        for (const QChar digit : QStringLiteral("0123456789abcdef"))
+            widest = std::max(widest, metrics.horizontalAdvance(digit));
+        return widest * static_cast<qreal>(digest.size());
+    };
+    while (width(font) > lineWidth && font.pointSizeF() > 1)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    box.setFont(font);
+}
+
 [[nodiscard]] QWidget* CreateControl(const ControlLayout& layout, QWidget* parent)
 {
     switch (layout.kind) {
@@ -107,7 +146,7 @@ void FillWith(QWidget& widget, QRgb colour)
     case ControlKind::Frame:
         return CreateFrame(layout, parent);
     case ControlKind::TextBox:
-        return CreateTextBox(layout, parent);
+        return CreateTextBox(parent);
     case ControlKind::Label:
         return CreateLabel(layout, parent);
     case ControlKind::Picture:
@@ -124,13 +163,34 @@ void FillWith(QWidget& widget, QRgb colour)
     return box.document()->toRawText();
 }
 
+// Convert's outcome on the Qt window.
+class QtConvertView final : public ConvertView {
+public:
+    QtConvertView(QWidget& window, QPlainTextEdit& output, Announcer& announcer)
+        : m_window(window), m_output(output), m_announcer(announcer)
+    {
+    }
+
+    void ShowDigest(std::string_view digest) override
+    {
+        m_output.setPlainText(QString::fromLatin1(digest.data(), static_cast<qsizetype>(digest.size())));
+    }
+    void Announce(std::string_view text) override { m_announcer.announce(FromUtf8(text)); }
+    void ShowNotice(const Notice& notice) override { zentavo::ShowNotice(m_window, notice); }
+
+private:
+    QWidget& m_window;
+    QPlainTextEdit& m_output;
+    Announcer& m_announcer;
+};
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
 {
     setWindowTitle(FromUtf8(kWindowTitle));
     setFixedSize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
-    FillWith(*this, kWindowColour);
+    PaintWindowIn(*this, kWindowColour);
 
     createControls();
     chainTabOrder();
@@ -156,10 +216,8 @@ void MainWindow::convertClicked()
             return Utf16(text);
         });
     }
-    if (result.outcome == ConvertOutcome::Digest)
-        m_text2->setPlainText(QString::fromLatin1(result.digest.data(), static_cast<qsizetype>(result.digest.size())));
-    else if (const Notice* notice = result.notice())
-        ShowNotice(*this, *notice);
+    QtConvertView view(*this, *m_text2, *m_announcer);
+    ShowOutcome(result, view);
 }
 
 void MainWindow::clearClicked()
@@ -181,6 +239,7 @@ void MainWindow::createControls()
         QWidget* parent = layout.parent ? control(*layout.parent) : this;
         QWidget* widget = CreateControl(layout, parent);
         widget->setObjectName(FromUtf8(layout.name));
+        widget->setAccessibleName(FromUtf8(layout.accessibleName));
         widget->setGeometry(PixelGeometry(layout));
         m_controls[IndexOf(layout.id)] = widget;
     }
@@ -191,28 +250,43 @@ void MainWindow::createControls()
     // selected by mouse or keyboard and copied.
     m_text2->setReadOnly(true);
     m_text2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    FitDigestFont(*m_text2);
+
+    m_announcer = new Announcer(this);
 }
 
 void MainWindow::chainTabOrder()
 {
-    // Only controls that take focus join the chain; frames and the label
-    // keep their tab index but are passed over, as the user sees it.
-    std::vector<const ControlLayout*> ordered;
-    for (const ControlLayout& layout : kControls) {
-        if (layout.tabIndex != kNoTabIndex && control(layout.id)->focusPolicy() != Qt::NoFocus)
-            ordered.push_back(&layout);
-    }
-    std::ranges::sort(ordered, {}, &ControlLayout::tabIndex);
-    for (std::size_t i = 1; i < ordered.size(); ++i)
-        QWidget::setTabOrder(control(ordered[i - 1]->id), control(ordered[i]->id));
+    for (std::size_t i = 1; i < kTabChain.size(); ++i)
+        QWidget::setTabOrder(control(kTabChain[i - 1]), control(kTabChain[i]));
 }
 
 void MainWindow::connectButtons()
 {
-    const auto button = [this](ControlId id) { return static_cast<QPushButton*>(control(id)); };
-    connect(button(ControlId::Command1), &QPushButton::clicked, this, &MainWindow::convertClicked);
-    connect(button(ControlId::Command2), &QPushButton::clicked, this, &MainWindow::clearClicked);
-    connect(button(ControlId::Command3), &QPushButton::clicked, this, &MainWindow::exitClicked);
+    for (const ControlLayout& layout : kControls) {
+        if (layout.command == Command::None)
+            continue;
+        const Command command = layout.command;
+        connect(static_cast<QPushButton*>(control(layout.id)), &QPushButton::clicked, this,
+                [this, command] { run(command); });
+    }
+}
+
+void MainWindow::run(Command command)
+{
+    switch (command) {
+    case Command::Convert:
+        convertClicked();
+        break;
+    case Command::Clear:
+        clearClicked();
+        break;
+    case Command::Exit:
+        exitClicked();
+        break;
+    case Command::None:
+        break;
+    }
 }
 
 }  // namespace zentavo

@@ -13,6 +13,8 @@ QT_END_NAMESPACE
 
 namespace zentavo {
 
+class Announcer;
+
 // The program's only window: a banner, the input and output boxes in their
 // frames, the Convert, Clear and Exit buttons and a credit line.
 class MainWindow : public QWidget {
@@ -34,12 +36,14 @@ private:
     void createControls();
     void chainTabOrder();
     void connectButtons();
+    void run(Command command);
     // cppcheck-suppress CastIntegerToAddressAtReturn ; the element is a QWidget*, not an integer
     [[nodiscard]] QWidget* control(ControlId id) const { return m_controls[IndexOf(id)]; }
 
     std::array<QWidget*, kControlCount> m_controls{};
     QPlainTextEdit* m_text1 = nullptr;
     QPlainTextEdit* m_text2 = nullptr;
+    Announcer* m_announcer = nullptr;
 };
 
 }  // namespace zentavo
