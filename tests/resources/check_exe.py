@@ -23,7 +23,7 @@ SHIPPED = False
 # libgcc_s_dw2-1.dll, libwinpthread-1.dll, ...) would have to ship beside the program.
 SYSTEM_DLLS = {
     "kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "comdlg32.dll",
-    "ole32.dll", "oleaut32.dll", "windowscodecs.dll", "msvcrt.dll", "shell32.dll",
+    "ole32.dll", "oleacc.dll", "oleaut32.dll", "windowscodecs.dll", "msvcrt.dll", "shell32.dll",
     "shlwapi.dll", "uxtheme.dll", "advapi32.dll", "version.dll", "imm32.dll",
     "dwmapi.dll", "shcore.dll", "gdiplus.dll", "msimg32.dll",
 }

@@ -19,6 +19,7 @@ WINDOWS7_IMPORTS = {
         "GetTickCount64",  # Windows Vista
         "GlobalLock", "GlobalSize", "GlobalUnlock", "InitializeCriticalSection",
         "IsDBCSLeadByteEx", "IsDebuggerPresent", "LeaveCriticalSection", "LoadLibraryA",
+        "LoadLibraryExW",  # Windows XP; LOAD_LIBRARY_SEARCH_SYSTEM32 needs KB2533623 on 7
         "LoadLibraryW", "LoadResource", "LocalLock", "LocalUnlock", "LockResource", "MulDiv",
         "MultiByteToWideChar", "OpenProcess", "OutputDebugStringA", "RaiseException",
         "ReleaseSemaphore", "RemoveVectoredExceptionHandler", "ResetEvent", "ResumeThread",
@@ -31,18 +32,19 @@ WINDOWS7_IMPORTS = {
     "user32.dll": {
         "AdjustWindowRectEx", "CloseClipboard", "CreateWindowExW", "DefWindowProcW",
         "DispatchMessageW", "DrawEdge", "DrawFocusRect", "DrawTextW", "FillRect",
-        "GetClipboardData", "GetDC", "GetDlgCtrlID", "GetFocus", "GetKeyState", "GetMessageW",
+        "GetClientRect", "GetClipboardData", "GetDC", "GetDlgCtrlID", "GetFocus", "GetKeyState", "GetMessageW",
         "GetMonitorInfoW", "GetNextDlgTabItem", "GetParent", "GetSysColor", "GetSysColorBrush",
         "GetSystemMetrics", "GetWindowLongW", "GetWindowTextLengthW", "GetWindowTextW",
         "InflateRect", "InvalidateRect", "IsChild", "IsDialogMessageW", "LoadCursorW",
-        "LoadImageW", "MessageBoxW", "MonitorFromWindow", "MoveWindow", "OffsetRect",
-        "OpenClipboard", "PostQuitMessage", "RegisterClassExW", "ReleaseDC", "SendMessageW",
+        "LoadImageW", "MessageBoxW", "MonitorFromWindow", "MoveWindow", "NotifyWinEvent",
+        "OffsetRect", "OpenClipboard", "PostQuitMessage", "RedrawWindow", "RegisterClassExW", "ReleaseDC", "SendMessageW",
         "SetCursor", "SetFocus", "SetWindowLongW", "SetWindowPos", "SetWindowTextW",
         "ShowWindow", "SystemParametersInfoW", "TranslateMessage", "UpdateWindow",
     },
     "gdi32.dll": {
         "BitBlt", "CreateCompatibleDC", "CreateDIBSection", "CreateFontIndirectW",
         "CreateSolidBrush", "DeleteDC", "DeleteObject", "GetDeviceCaps", "GetStockObject",
+        "GetTextExtentPoint32W",
         "SelectObject", "SetBkColor", "SetBkMode", "SetBrushOrgEx", "SetStretchBltMode",
         "SetTextColor", "StretchBlt",
     },
@@ -53,6 +55,12 @@ WINDOWS7_IMPORTS = {
     "ole32.dll": {
         "CoCreateInstance", "CoInitializeEx", "CoUninitialize",
     },
+    "oleacc.dll": {
+        "CreateStdAccessibleObject", "LresultFromObject",
+    },
+    "oleaut32.dll": {
+        "SysAllocString", "SysAllocStringLen", "SysFreeString",
+    },
     "msvcrt.dll": {
         "__mb_cur_max", "__p__commode", "__p__fmode", "__p__wcmdln", "__set_app_type",
         "__setusermatherr", "__wgetmainargs", "__winitenv", "_amsg_exit", "_beginthreadex",
@@ -60,6 +68,6 @@ WINDOWS7_IMPORTS = {
         "_setjmp3", "_strdup", "_ultoa", "abort", "atoi", "calloc", "exit", "fprintf", "fputc",
         "fputs", "free", "fwrite", "localeconv", "longjmp", "malloc", "memchr", "memcmp",
         "memcpy", "memmove", "memset", "printf", "realloc", "setlocale", "signal", "strchr",
-        "strcmp", "strerror", "strlen", "strncmp", "vfprintf", "wcslen",
+        "strcmp", "strerror", "strlen", "strncmp", "vfprintf", "wcslen", "wcsncpy",
     },
 }

@@ -4,6 +4,8 @@
 #include "resources/resource_ids.h"
 #include "text/message_bytes.h"
 #include "window/convert.h"
+#include "window/convert_view.h"
+#include "window/win32/accessible_name.h"
 #include "window/win32/box_text.h"
 #include "window/win32/control_classes.h"
 #include "window/win32/device_pixels.h"
@@ -24,7 +26,10 @@ constexpr wchar_t kWindowClassName[] = L"ZentavoMainWindow";
 // A fixed-size window: no sizing border and no maximise box.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kWindowExStyle = 0;
-constexpr COLORREF kFrameColour = RGB(0xFF, 0xFF, 0xFF);
+
+// The widest digit of a digest, in every font it might be shown in.
+constexpr std::wstring_view kHexDigits = L"0123456789abcdef";
+constexpr int kDigestLength = 32;
 
 // Control ids start above IDOK and IDCANCEL, which IsDialogMessage sends for
 // Enter and Escape on its own.
@@ -48,11 +53,6 @@ constexpr int kFirstControlId = 100;
     std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
     return wide;
-}
-
-[[nodiscard]] constexpr bool TakesFocus(ControlKind kind)
-{
-    return kind == ControlKind::PushButton || kind == ControlKind::TextBox;
 }
 
 // A control's top-left corner in the client area, in twips: a frame's
@@ -81,10 +81,57 @@ constexpr int kFirstControlId = 100;
             MulDiv(natural.cy, static_cast<int>(dpi), static_cast<int>(madeForDpi))};
 }
 
+// How wide the 32 digits of a digest are in a font: the widest digit 32 times.
+[[nodiscard]] int DigestWidth(HDC dc, HFONT font)
+{
+    const SelectedObject selected(dc, font);
+    int widest = 0;
+    for (const wchar_t digit : kHexDigits) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, &digit, 1, &size);
+        widest = std::max(widest, static_cast<int>(size.cx));
+    }
+    return widest * kDigestLength;
+}
+
+// Tells the user why both boxes stay as they were.
+void ShowNoticeBox(HWND window, const Notice& notice)
+{
+    const std::wstring text = Widen(notice.text) + L"\n\n" + Widen(notice.detail);
+    const std::wstring title = Widen(kWindowTitle);
+    MessageBoxW(window, text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
+}
+
+// Convert's outcome on the window.
+class Win32ConvertView final : public ConvertView {
+public:
+    Win32ConvertView(HWND window, HWND output, const Announcer& announcer)
+        : m_window(window), m_output(output), m_announcer(announcer)
+    {
+    }
+
+    void ShowDigest(std::string_view digest) override
+    {
+        const std::wstring text(digest.begin(), digest.end());
+        SetWindowTextW(m_output, text.c_str());
+    }
+    void Announce(std::string_view text) override { m_announcer.Announce(m_output, Widen(text)); }
+    void ShowNotice(const Notice& notice) override { ShowNoticeBox(m_window, notice); }
+
+private:
+    HWND m_window;
+    HWND m_output;
+    const Announcer& m_announcer;
+};
+
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance)
-    : m_instance(instance), m_banner(instance, IDR_BANNER), m_banner2x(instance, IDR_BANNER_2X)
+MainWindow::MainWindow(HINSTANCE instance, HighContrastQuery highContrast, UiaLookup uia)
+    : m_instance(instance),
+      m_highContrast(highContrast),
+      m_announcer(uia),
+      m_banner(instance, IDR_BANNER),
+      m_banner2x(instance, IDR_BANNER_2X)
 {
 }
 
@@ -100,7 +147,8 @@ bool MainWindow::Create(int showCommand)
         static_cast<HICON>(LoadImageW(m_instance, MAKEINTRESOURCEW(IDI_ZENTAVO), IMAGE_ICON,
                                       GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    // The background is the window's own colour, or the system's in high contrast.
+    windowClass.hbrBackground = nullptr;
     windowClass.lpszClassName = kWindowClassName;
     // A second window of the process (a test's, a benchmark's) finds the
     // class there already.
@@ -153,6 +201,16 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DRAWITEM:
         OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
+    case WM_ERASEBKGND:
+        OnEraseBackground(reinterpret_cast<HDC>(wParam));
+        return TRUE;
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+        // High contrast is turned on or off by a setting change; the system
+        // colours change with a colour change.
+        OnColoursChanged();
+        break;
     case WM_CTLCOLORSTATIC:
         if (const HBRUSH brush = OnCtlColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)))
             return reinterpret_cast<LRESULT>(brush);
@@ -190,7 +248,9 @@ bool MainWindow::OnCreate()
     // The output box takes no typing or pasting, yet its text can still be
     // selected and copied.
     SendMessageW(m_text2, EM_SETREADONLY, TRUE, 0);
+    NameControls();
     OrderTabStops();
+    TakeColours();
     ApplyDpi(DpiOfWindow(m_window));
     m_focus = m_text1;
     return true;
@@ -216,28 +276,22 @@ void MainWindow::OnCommand(int id, UINT code)
         return;
     if (code == EN_MAXTEXT && *control == ControlId::Text1) {
         // The box refused what would have passed its limit and is as it was.
-        ShowNotice(kInputBoxFullNotice);
+        ShowNoticeBox(m_window, kInputBoxFullNotice);
         return;
     }
-    if (code != BN_CLICKED)
-        return;
-    if (*control == ControlId::Command1)
-        ConvertClicked();
-    else if (*control == ControlId::Command2)
-        ClearClicked();
-    else if (*control == ControlId::Command3)
-        ExitClicked();
+    if (code == BN_CLICKED)
+        Run(LayoutOf(*control).command);
 }
 
 void MainWindow::OnDrawItem(const DRAWITEMSTRUCT& item)
 {
     if (item.CtlType == ODT_BUTTON) {
-        DrawPushButton(item, m_font.get());
+        DrawPushButton(item, m_font.get(), m_colours.buttonFace, m_colours.buttonText);
         return;
     }
     // The banner, from the top-left corner at the size it was made for; the
-    // rest of its place stays the window's white.
-    FillRect(item.hDC, &item.rcItem, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    // rest of its place stays the window's colour.
+    FillRect(item.hDC, &item.rcItem, m_windowBrush.get());
     const bool twice = m_dpi >= static_cast<UINT>(kBanner2xFromDpi);
     const BannerPicture& banner = twice ? m_banner2x : m_banner;
     const SIZE size = ScaledSize(banner.size(), twice ? kBanner2xScale * kDefaultDpi : kDefaultDpi, m_dpi);
@@ -255,14 +309,29 @@ HBRUSH MainWindow::OnCtlColorStatic(HDC dc, HWND control)
     }
     if (control == this->control(ControlId::Label1)) {
         // Transparent: the text goes straight onto the window's own background.
+        SetTextColor(dc, m_colours.windowText);
         SetBkMode(dc, TRANSPARENT);
         return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     }
     if (control == this->control(ControlId::Frame1) || control == this->control(ControlId::Frame2)) {
-        SetBkColor(dc, kFrameColour);
-        return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        SetTextColor(dc, m_colours.frameText);
+        SetBkColor(dc, m_colours.frame);
+        return m_frameBrush.get();
     }
     return nullptr;
+}
+
+void MainWindow::OnEraseBackground(HDC dc) const
+{
+    RECT client{};
+    GetClientRect(m_window, &client);
+    FillRect(dc, &client, m_windowBrush.get());
+}
+
+void MainWindow::OnColoursChanged()
+{
+    TakeColours();
+    RedrawWindow(m_window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void MainWindow::OnNextDlgCtl(WPARAM target, bool isHandle)
@@ -285,6 +354,23 @@ void MainWindow::OnDpiChanged(UINT dpi, const RECT& suggested)
 
 void MainWindow::OnDestroy() { PostQuitMessage(0); }
 
+void MainWindow::Run(Command command)
+{
+    switch (command) {
+    case Command::Convert:
+        ConvertClicked();
+        break;
+    case Command::Clear:
+        ClearClicked();
+        break;
+    case Command::Exit:
+        ExitClicked();
+        break;
+    case Command::None:
+        break;
+    }
+}
+
 void MainWindow::ConvertClicked()
 {
     ConvertResult result;
@@ -294,12 +380,8 @@ void MainWindow::ConvertClicked()
         std::optional<BoxText> text;
         result = ConvertCopiedText([&] { return text.emplace(m_text1).utf16(); });
     }
-    if (result.outcome == ConvertOutcome::Digest) {
-        const std::wstring digest(result.digest.begin(), result.digest.end());
-        SetWindowTextW(m_text2, digest.c_str());
-    } else if (const Notice* notice = result.notice()) {
-        ShowNotice(*notice);
-    }
+    Win32ConvertView view(m_window, m_text2, m_announcer);
+    ShowOutcome(result, view);
 }
 
 void MainWindow::ClearClicked()
@@ -336,24 +418,26 @@ void MainWindow::CreateControls()
 
 void MainWindow::OrderTabStops()
 {
-    // Tab follows the order of the window's children: those that take the
-    // focus go first, by tab index; frames, label and banner after them, so
-    // that each box also lies above its frame.
-    std::vector<std::size_t> order(kControls.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::ranges::stable_sort(order, [](std::size_t a, std::size_t b) {
-        const ControlLayout& left = kControls[a];
-        const ControlLayout& right = kControls[b];
-        if (TakesFocus(left.kind) != TakesFocus(right.kind))
-            return TakesFocus(left.kind);
-        return TakesFocus(left.kind) && left.tabIndex < right.tabIndex;
-    });
+    // Tab follows the order of the window's children: the tab chain first,
+    // then the frames, label and banner, so that each box also lies above its
+    // frame.
     HWND previous = HWND_TOP;
-    for (const std::size_t i : order) {
-        SetWindowPos(m_controls[i], previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        previous = m_controls[i];
+    const auto placeNext = [&](HWND next) {
+        SetWindowPos(next, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = next;
+    };
+    for (const ControlId id : kTabChain)
+        placeNext(control(id));
+    for (const ControlLayout& layout : kControls) {
+        if (std::ranges::find(kTabChain, layout.id) == kTabChain.end())
+            placeNext(control(layout.id));
     }
+}
+
+void MainWindow::NameControls() const
+{
+    for (const ControlLayout& layout : kControls)
+        GiveAccessibleName(control(layout.id), Widen(layout.accessibleName));
 }
 
 void MainWindow::ApplyDpi(UINT dpi)
@@ -366,7 +450,43 @@ void MainWindow::ApplyDpi(UINT dpi)
     // The controls now use the new font, so the old one may go.
     m_font = std::move(font);
     PlaceControls();
+    FitDigestFont();
     InvalidateRect(m_window, nullptr, TRUE);
+}
+
+void MainWindow::FitDigestFont()
+{
+    // A fixed-width face tells 0 from O and 1 from l; Consolas is on every
+    // Windows from 7 on, and elsewhere the system picks a fixed-width one.
+    LOGFONTW face = MessageFontForDpi(m_dpi);
+    face.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    face.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(face.lfFaceName, L"Consolas", LF_FACESIZE - 1);
+    face.lfFaceName[LF_FACESIZE - 1] = L'\0';
+
+    // The largest size up to the message font's at which the 32 digits fit
+    // one line of the box: the line the box wraps at is its formatting
+    // rectangle, whose margins follow the font.
+    const WindowDc dc(m_text2);
+    UniqueFont font;
+    for (;;) {
+        font.reset(CreateFontIndirectW(&face));
+        SendMessageW(m_text2, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+        RECT line{};
+        SendMessageW(m_text2, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&line));
+        const int height = face.lfHeight < 0 ? -face.lfHeight : face.lfHeight;
+        if (!font || height <= 1 || DigestWidth(dc.get(), font.get()) <= line.right - line.left)
+            break;
+        face.lfHeight = face.lfHeight < 0 ? face.lfHeight + 1 : face.lfHeight - 1;
+    }
+    m_digestFont = std::move(font);
+}
+
+void MainWindow::TakeColours()
+{
+    m_colours = ColoursFor(m_highContrast());
+    m_windowBrush.reset(CreateSolidBrush(m_colours.window));
+    m_frameBrush.reset(CreateSolidBrush(m_colours.frame));
 }
 
 void MainWindow::PlaceControls()
@@ -397,14 +517,6 @@ void MainWindow::ShowCentred(int showCommand)
                  SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(m_window, showCommand);
     UpdateWindow(m_window);
-}
-
-void MainWindow::ShowNotice(const Notice& notice) const
-{
-    // Both boxes stay as they were; the user learns why nothing changed.
-    const std::wstring text = Widen(notice.text) + L"\n\n" + Widen(notice.detail);
-    const std::wstring title = Widen(kWindowTitle);
-    MessageBoxW(m_window, text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace zentavo::win32

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "window/layout.h"
+#include "window/win32/announcer.h"
 #include "window/win32/banner_picture.h"
 #include "window/win32/win32_handles.h"
+#include "window/win32/window_colours.h"
 
 #include <windows.h>
 
@@ -15,7 +17,10 @@ namespace zentavo::win32 {
 // frames, the Convert, Clear and Exit buttons and a credit line.
 class MainWindow {
 public:
-    explicit MainWindow(HINSTANCE instance);
+    // highContrast tells whether the user has asked for high contrast; uia
+    // finds the UI Automation functions that announce a digest.
+    explicit MainWindow(HINSTANCE instance, HighContrastQuery highContrast = SystemHighContrast,
+                        UiaLookup uia = FindUiaFunction);
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
     ~MainWindow() = default;
@@ -41,20 +46,25 @@ private:
     void OnCommand(int id, UINT code);
     void OnDrawItem(const DRAWITEMSTRUCT& item);
     [[nodiscard]] HBRUSH OnCtlColorStatic(HDC dc, HWND control);
+    void OnEraseBackground(HDC dc) const;
+    void OnColoursChanged();
     void OnNextDlgCtl(WPARAM target, bool isHandle);
     void OnDpiChanged(UINT dpi, const RECT& suggested);
     void OnDestroy();
 
+    void Run(Command command);
     void ConvertClicked();
     void ClearClicked();
     [[noreturn]] void ExitClicked();
 
     void CreateControls();
     void OrderTabStops();
+    void NameControls() const;
     void ApplyDpi(UINT dpi);
     void PlaceControls();
+    void FitDigestFont();
+    void TakeColours();
     void ShowCentred(int showCommand);
-    void ShowNotice(const Notice& notice) const;
 
     HINSTANCE m_instance;
     HWND m_window = nullptr;
@@ -65,6 +75,12 @@ private:
     HWND m_focus = nullptr;
     UINT m_dpi = 0;
     UniqueFont m_font;
+    UniqueFont m_digestFont;
+    HighContrastQuery m_highContrast;
+    WindowColours m_colours{};
+    UniqueBrush m_windowBrush;
+    UniqueBrush m_frameBrush;
+    Announcer m_announcer;
     BannerPicture m_banner;
     BannerPicture m_banner2x;
 };

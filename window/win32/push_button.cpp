@@ -10,9 +10,6 @@
 namespace zentavo::win32 {
 namespace {
 
-// The button face every push button shows, in place of the system's.
-constexpr COLORREF kButtonFaceColour = RGB(0xE0, 0xE0, 0xE0);
-
 constexpr UINT_PTR kButtonKeysSubclassId = 1;
 // Between the edge and the focus rectangle, as the system's buttons leave it.
 constexpr int kFocusInset = 4;
@@ -62,14 +59,14 @@ LRESULT CALLBACK ButtonKeysProc(HWND button, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
-void DrawPushButton(const DRAWITEMSTRUCT& item, HFONT font)
+void DrawPushButton(const DRAWITEMSTRUCT& item, HFONT font, COLORREF face, COLORREF caption)
 {
     const HDC dc = item.hDC;
     RECT bounds = item.rcItem;
     const bool pressed = (item.itemState & ODS_SELECTED) != 0;
 
-    const UniqueBrush face(CreateSolidBrush(kButtonFaceColour));
-    FillRect(dc, &bounds, face.get());
+    const UniqueBrush faceBrush(CreateSolidBrush(face));
+    FillRect(dc, &bounds, faceBrush.get());
     DrawEdge(dc, &bounds, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
 
     // Pressed, the caption moves down and right by a pixel, as if pushed in.
@@ -78,9 +75,9 @@ void DrawPushButton(const DRAWITEMSTRUCT& item, HFONT font)
         OffsetRect(&textArea, 1, 1);
     const SelectedObject selectedFont(dc, font);
     const int previousMode = SetBkMode(dc, TRANSPARENT);
-    const COLORREF previousColour = SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    std::wstring caption = WindowText(item.hwndItem);
-    DrawTextW(dc, caption.data(), static_cast<int>(caption.size()), &textArea,
+    const COLORREF previousColour = SetTextColor(dc, caption);
+    std::wstring text = WindowText(item.hwndItem);
+    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &textArea,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SetTextColor(dc, previousColour);
     SetBkMode(dc, previousMode);

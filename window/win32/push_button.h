@@ -4,9 +4,10 @@
 
 namespace zentavo::win32 {
 
-// Paints an owner-drawn push button: the face, a raised edge that sinks while
-// pressed, the caption in font, and a focus rectangle while it has the focus.
-void DrawPushButton(const DRAWITEMSTRUCT& item, HFONT font);
+// Paints an owner-drawn push button: the face in its colour, a raised edge
+// that sinks while pressed, the caption in font and its colour, and a focus
+// rectangle while it has the focus.
+void DrawPushButton(const DRAWITEMSTRUCT& item, HFONT font, COLORREF face, COLORREF caption);
 
 // Makes a focused button click on Enter (either Enter key) as it does on
 // Space, and hands Tab to its parent as WM_NEXTDLGCTL, the way the edit
