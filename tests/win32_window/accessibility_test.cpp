@@ -287,3 +287,206 @@ TEST(Announcer, FindsUiAutomationInTheSystemFolder)
 }
 
 }  // namespace
+
+namespace {
+
+// The window as the screen shows it, as 0xRRGGBB pixels of its client area,
+// row by row: kept above every other window, so that nothing but it is read.
+class ClientPixels {
+public:
+    explicit ClientPixels(HWND window)
+    {
+        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        GetClientRect(window, &m_area);
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = m_area.right;
+        info.bmiHeader.biHeight = -m_area.bottom;  // top-down
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        const zentavo::win32::UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        const zentavo::win32::WindowDc screen(nullptr);
+        const zentavo::win32::MemoryDc dc(screen.get());
+        {
+            const zentavo::win32::SelectedObject selected(dc.get(), bitmap.get());
+            BitBlt(dc.get(), 0, 0, m_area.right, m_area.bottom, screen.get(), origin.x, origin.y, SRCCOPY);
+            GdiFlush();
+        }
+        const auto* pixels = static_cast<const std::uint32_t*>(bits);
+        m_pixels.assign(pixels,
+                        pixels + static_cast<std::size_t>(m_area.right) * static_cast<std::size_t>(m_area.bottom));
+        SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+
+    [[nodiscard]] std::uint32_t at(int x, int y) const
+    {
+        return m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_area.right) +
+                        static_cast<std::size_t>(x)] &
+               0xFFFFFF;
+    }
+
+private:
+    RECT m_area{};
+    std::vector<std::uint32_t> m_pixels;
+};
+
+// WCAG 2.1's relative luminance of an 0xRRGGBB colour, and the contrast of two.
+[[nodiscard]] double Luminance(std::uint32_t rgb)
+{
+    const auto channel = [](std::uint32_t value) {
+        const double c = static_cast<double>(value & 0xFF) / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(rgb >> 16) + 0.7152 * channel(rgb >> 8) + 0.0722 * channel(rgb);
+}
+
+[[nodiscard]] double Contrast(std::uint32_t a, std::uint32_t b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The background of an area (its commonest colour) and the contrast to it of
+// the pixel that stands out most, the core of the caption's strokes.
+struct CaptionContrast {
+    std::uint32_t background = 0;
+    double contrast = 1;
+};
+
+[[nodiscard]] CaptionContrast ContrastIn(const ClientPixels& pixels, RECT area)
+{
+    std::vector<std::uint32_t> seen;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x)
+            seen.push_back(pixels.at(x, y));
+    }
+    std::vector<std::uint32_t> sorted = seen;
+    std::ranges::sort(sorted);
+    CaptionContrast result;
+    std::size_t longest = 0;
+    for (auto run = sorted.begin(); run != sorted.end();) {
+        const auto end = std::ranges::find_if(run, sorted.end(), [&](std::uint32_t c) { return c != *run; });
+        if (static_cast<std::size_t>(end - run) > longest) {
+            longest = static_cast<std::size_t>(end - run);
+            result.background = *run;
+        }
+        run = end;
+    }
+    for (const std::uint32_t colour : seen)
+        result.contrast = std::max(result.contrast, Contrast(colour, result.background));
+    return result;
+}
+
+[[nodiscard]] RECT RectIn(HWND parent, HWND control)
+{
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+[[nodiscard]] std::uint32_t Rgb(COLORREF colour)
+{
+    return (static_cast<std::uint32_t>(GetRValue(colour)) << 16) |
+           (static_cast<std::uint32_t>(GetGValue(colour)) << 8) | GetBValue(colour);
+}
+
+// Where each caption is drawn and what lies behind it: inside a button's edge,
+// along a frame's top edge above its box, the credit line's label.
+struct CaptionArea {
+    ControlId id;
+    RECT area;
+};
+
+[[nodiscard]] std::vector<CaptionArea> CaptionAreas(HWND window, const zentavo::win32::MainWindow& main)
+{
+    std::vector<CaptionArea> areas;
+    for (const ControlId id : {ControlId::Command1, ControlId::Command2, ControlId::Command3}) {
+        RECT r = RectIn(window, main.control(id));
+        InflateRect(&r, -3, -3);
+        areas.push_back({id, r});
+    }
+    for (const ControlId id : {ControlId::Frame1, ControlId::Frame2}) {
+        const RECT frame = RectIn(window, main.control(id));
+        const RECT box = RectIn(window, main.control(id == ControlId::Frame1 ? ControlId::Text1 : ControlId::Text2));
+        areas.push_back({id, {frame.left + 2, frame.top, frame.right - 2, box.top - 1}});
+    }
+    areas.push_back({ControlId::Label1, RectIn(window, main.control(ControlId::Label1))});
+    return areas;
+}
+
+TEST_F(AccessibleWindowTest, CaptionsStandOutOnTheFixedColoursAndTakeTheSystemsInHighContrast)
+{
+    const COLORREF buttonFace = GetSysColor(COLOR_BTNFACE);
+    ASSERT_NE(Rgb(buttonFace), 0xE0E0E0u) << "the system's face would not tell the two apart";
+    for (const bool highContrast : {false, true, false}) {
+        SCOPED_TRACE(highContrast ? "high contrast" : "the window's own colours");
+        g_highContrast = highContrast;
+        SendMessageW(handle, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+        const ClientPixels pixels(handle);
+        for (const CaptionArea& caption : CaptionAreas(handle, window)) {
+            SCOPED_TRACE(std::string(zentavo::LayoutOf(caption.id).name));
+            const CaptionContrast measured = ContrastIn(pixels, caption.area);
+            EXPECT_GE(measured.contrast, 4.5);
+            const bool isButton = zentavo::LayoutOf(caption.id).kind == zentavo::ControlKind::PushButton;
+            const std::uint32_t expected = isButton ? (highContrast ? Rgb(buttonFace) : 0xE0E0E0u)
+                                                    : (highContrast ? Rgb(GetSysColor(COLOR_WINDOW)) : 0xFFFFFFu);
+            EXPECT_EQ(measured.background, expected);
+        }
+    }
+}
+
+class DigestLineTest : public AccessibleWindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DigestLineTest, TakesOneLineOfTheOutputBoxInAFixedWidthFont)
+{
+    const int dpi = GetParam();
+    if (dpi != zentavo::kDefaultDpi) {
+        RECT suggested{};
+        GetWindowRect(handle, &suggested);
+        SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        PumpMessages(handle);
+    }
+    const HWND output = control(ControlId::Text2);
+    {
+        const zentavo::win32::WindowDc dc(output);
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(output, WM_GETFONT, 0, 0));
+        const zentavo::win32::SelectedObject selected(dc.get(), font);
+        // Each digit as wide as the others, as a fixed-width face gives
+        // them: a CJK face's Latin half counts, though its pitch flag says
+        // variable for the wide Chinese half.
+        std::array<wchar_t, LF_FACESIZE> face{};
+        GetTextFaceW(dc.get(), LF_FACESIZE, face.data());
+        std::vector<INT> widths;
+        for (const wchar_t digit : std::wstring_view(L"0123456789abcdef")) {
+            INT width = 0;
+            GetCharWidth32W(dc.get(), digit, digit, &width);
+            widths.push_back(width);
+        }
+        EXPECT_EQ(std::ranges::count(widths, widths.front()), 16)
+            << "digits of differing widths in " << ::testing::PrintToString(std::wstring(face.data()));
+    }
+    // Every digit in turn, as wide as a digest of it alone, then a real one.
+    std::vector<std::wstring> digests;
+    for (const wchar_t digit : std::wstring_view(L"0123456789abcdef"))
+        digests.emplace_back(32, digit);
+    SetWindowTextW(control(ControlId::Text1), L"abc");
+    SendMessageW(handle, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control(ControlId::Command1)), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(control(ControlId::Command1)));
+    digests.push_back(WindowText(output));
+    for (const std::wstring& digest : digests) {
+        SetWindowTextW(output, digest.c_str());
+        EXPECT_EQ(SendMessageW(output, EM_GETLINECOUNT, 0, 0), 1) << "wrapped: " << ::testing::PrintToString(digest);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, DigestLineTest, ::testing::Values(96, 120, 144, 192),
+                         [](const auto& info) { return std::to_string(info.param) + "Dpi"; });
+
+}  // namespace

@@ -58,8 +58,7 @@ public:
     {
         return m_standard->GetTypeInfo(index, locale, info);
     }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
-                                            DISPID* ids) override
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override
     {
         return m_standard->GetIDsOfNames(iid, names, count, locale, ids);
     }
@@ -189,7 +188,8 @@ private:
     void* standard = nullptr;
     if (FAILED(CreateStdAccessibleObject(control, OBJID_CLIENT, IID_IAccessible, &standard)))
         return 0;
-    auto* named = new (std::nothrow) NamedAccessible(ComPointer<IAccessible>(static_cast<IAccessible*>(standard)), name);
+    auto* named =
+        new (std::nothrow) NamedAccessible(ComPointer<IAccessible>(static_cast<IAccessible*>(standard)), name);
     if (named == nullptr)
         return 0;
     const LRESULT result = LresultFromObject(IID_IAccessible, flags, static_cast<IAccessible*>(named));
@@ -206,8 +206,7 @@ private:
     return ComPointer<IAccPropServices>(static_cast<IAccPropServices*>(service));
 }
 
-LRESULT CALLBACK AccessibleNameProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                    DWORD_PTR data)
+LRESULT CALLBACK AccessibleNameProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
 {
     const auto* name = reinterpret_cast<const std::wstring*>(data);
     switch (message) {

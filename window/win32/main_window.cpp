@@ -460,7 +460,9 @@ void MainWindow::FitDigestFont()
     // Windows from 7 on, and elsewhere the system picks a fixed-width one.
     LOGFONTW face = MessageFontForDpi(m_dpi);
     face.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-    face.lfCharSet = DEFAULT_CHARSET;
+    // The digits are Latin letters: a Chinese system's default character set
+    // would favour a proportional Chinese face over any fixed-width one.
+    face.lfCharSet = ANSI_CHARSET;
     wcsncpy(face.lfFaceName, L"Consolas", LF_FACESIZE - 1);
     face.lfFaceName[LF_FACESIZE - 1] = L'\0';
 

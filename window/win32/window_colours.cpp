@@ -15,8 +15,8 @@ bool SystemHighContrast()
 WindowColours ColoursFor(bool highContrast)
 {
     if (highContrast) {
-        return {GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW),
-                GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT)};
+        return {GetSysColor(COLOR_WINDOW),     GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW),
+                GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_BTNFACE),    GetSysColor(COLOR_BTNTEXT)};
     }
     // The table writes its colours as Windows does, 0x00BBGGRR.
     return {kWindowColour, kInkOnFixedColours, kFrameColour, kInkOnFixedColours, kButtonColour, kInkOnFixedColours};
