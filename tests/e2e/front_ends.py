@@ -14,6 +14,7 @@ from x_session import CEILING, spawn
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WINE_SCRIPTS = os.path.join(HERE, "..", "wine")
+THEMES = os.path.join(HERE, "themes")
 
 
 def glyph_sets(tool_output):
@@ -37,9 +38,23 @@ class QtFrontEnd:
     references_at_any_scale = False
     # The widget class whose default font draws each kind of caption.
     CAPTION_CLASSES = {"button": "QPushButton", "frame": "QGroupBox"}
+    # Colour schemes of the desktop, which Qt reads from KDE's settings: the
+    # default, and the kdeglobals of others.
+    THEMES = {"default": None, "dark": "dark.kdeglobals", "high contrast": "high-contrast.kdeglobals"}
 
     def __init__(self, args):
         self.args = args
+
+    def theme_env(self, session, theme):
+        """What the program's environment needs to start in a colour scheme."""
+        scheme = self.THEMES[theme]
+        if scheme is None:
+            return {}
+        config = os.path.join(session.workdir, "config-" + theme.replace(" ", "-"))
+        os.makedirs(config, exist_ok=True)
+        shutil.copyfile(os.path.join(THEMES, scheme), os.path.join(config, "kdeglobals"))
+        return {"XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5", "QT_QPA_PLATFORMTHEME": "kde",
+                "XDG_CONFIG_HOME": config}
 
     def launch(self, session, scale):
         env = dict(session.env, QT_QPA_PLATFORM="xcb")
@@ -101,6 +116,8 @@ class WineFrontEnd:
     references_at_any_scale = True
     # A registry file per density other than 96 dots per inch.
     DENSITY_SETTINGS = {2: os.path.join(HERE, "high_dpi.reg")}
+    # System colours, set in the registry before the program starts.
+    THEMES = {"default": None, "high contrast black": "high_contrast_black.reg"}
     # Wine's registry, which it writes as it runs: copied, not linked.
     REGISTRY_FILES = ("system.reg", "user.reg", "userdef.reg")
 
@@ -108,11 +125,22 @@ class WineFrontEnd:
         self.args = args
         self.prefix = None
         self.probe = None       # the clipboard probe, running in the prefix
+        self.theme = "default"
+
+    def theme_env(self, session, theme):
+        """The program's next start is in a prefix with the theme's colours."""
+        self.theme = theme
+        return {}
 
     def template(self, scale):
-        """The prefix that runs at `scale` times 96 dots per inch, made if missing."""
-        path = os.path.join(self.args.wine_prefixes, "template-%ddpi" % (96 * scale))
+        """The prefix that runs at `scale` times 96 dots per inch in the
+        current theme, made if missing."""
+        name = "template-%ddpi" % (96 * scale)
         extra = [self.DENSITY_SETTINGS[scale]] if scale != 1 else []
+        if self.THEMES[self.theme] is not None:
+            name += "-" + self.theme.replace(" ", "-")
+            extra.append(os.path.join(THEMES, self.THEMES[self.theme]))
+        path = os.path.join(self.args.wine_prefixes, name)
         subprocess.run([os.path.join(WINE_SCRIPTS, "prefix.sh"), "--if-missing", path] + extra,
                        check=True, capture_output=True, timeout=300)
         return path

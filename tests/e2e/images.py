@@ -79,6 +79,32 @@ def ink(image, rect):
     return {(x, y) for x, y, rgb in image.pixels(rect) if luma(rgb) < INK_LUMA}
 
 
+def relative_luminance(rgb):
+    """WCAG 2.1's relative luminance of an sRGB colour, 0 (black) to 1 (white)."""
+    def linear(channel):
+        c = channel / 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast_ratio(a, b):
+    """WCAG 2.1's contrast ratio of two colours, 1 to 21."""
+    la, lb = sorted((relative_luminance(a), relative_luminance(b)))
+    return (lb + 0.05) / (la + 0.05)
+
+
+def text_contrast(image, rect):
+    """(background, contrast) of the text in an area: the background is the
+    area's commonest colour, and the text's colour the one that stands out
+    from it most, the core of its strokes (their edges are blends of the two)."""
+    counts = {}
+    for _, _, rgb in image.pixels(rect):
+        counts[rgb] = counts.get(rgb, 0) + 1
+    background = max(counts, key=counts.get)
+    return background, max(contrast_ratio(rgb, background) for rgb in counts)
+
+
 def best_overlap(found, glyphs):
     """The best intersection-over-union of the glyph ink `glyphs` (a set of points
     from (0, 0)) with the ink `found`, over every shift of one onto the other."""

@@ -25,7 +25,8 @@ import traceback
 
 from failures import CaseFailure, check
 from front_ends import FRONT_ENDS
-from images import INK_LUMA, Image, best_overlap, decode_picture, ink, luma, mean_difference
+from images import (INK_LUMA, Image, best_overlap, decode_picture, ink, luma, mean_difference,
+                    text_contrast)
 from layout import Layout
 from x_session import CEILING, SCREEN_HEIGHT, SCREEN_WIDTH, Session
 
@@ -558,6 +559,55 @@ def case_screenshot(session):
         check(ink == 0, "%s: %d dark pixels in a box that should be empty" % (name, ink))
 
 
+# Least contrast of any text with what is drawn behind it: WCAG 2.1, level AA.
+LEAST_CONTRAST = 4.5
+
+
+def text_areas(layout):
+    """Where each text of the window is drawn: inside each button's edge, along
+    each frame's top edge above its box, the credit line, and the first line
+    of each box."""
+    areas = {}
+    for name in layout.names("button"):
+        left, top, width, height = layout.rects[name]
+        areas[name] = (left + 3, top + 3, width - 6, height - 6)
+    for name in layout.names("frame"):
+        left, top, width, _ = layout.rects[name]
+        areas[name] = (left + 2, top, width - 4, 22)
+    areas["Label1"] = layout.rects["Label1"]
+    for name in layout.names("textbox"):
+        left, top, width, _ = layout.rects[name]
+        # Left of the scroll bar, one line high.
+        areas[name] = (left + 2, top + 2, width - 24, 18)
+    return areas
+
+
+def case_themes(session):
+    """Every text stays readable against what lies behind it in each colour
+    scheme the desktop offers: the captions drawn on the window's fixed
+    colours take a colour chosen for them, the boxes the scheme's own."""
+    weak = []
+    for theme in session.front_end.THEMES:
+        session.restart_program(session.front_end.theme_env(session, theme))
+        session.type("abc")
+        session.click("Command1")
+        check_digest(session, "abc", theme)
+        # The selection made to read the output box ends as its cursor moves
+        # (a click might make a double click of the last one); then the focus
+        # goes back to the input box.
+        session.key("Right")
+        session.click("Text1")
+        session.key("End")
+        session.wait_painted()
+        image = session.screenshot(theme.replace(" ", "-"))
+        for name, area in text_areas(session.layout).items():
+            background, contrast = text_contrast(image, session.scaled(area))
+            print("  %-19s %-8s on #%02X%02X%02X: %5.2f:1" % ((theme, name) + background + (contrast,)))
+            if contrast < LEAST_CONTRAST:
+                weak.append("%s in %s (%.2f:1)" % (name, theme, contrast))
+    check(not weak, "text below %.1f:1 against its background: %s" % (LEAST_CONTRAST, ", ".join(weak)))
+
+
 def case_no_display(session):
     # Started outside any graphical session, as from a text console.
     env = {k: v for k, v in session.env.items() if k != "DISPLAY"}
@@ -673,6 +723,7 @@ CASES = {
     "no_display": case_no_display,
     "input_method": case_input_method,
     "input_box_full": case_input_box_full,
+    "themes": case_themes,
 }
 
 
