@@ -19,6 +19,9 @@ TEST_PACKAGES=(
     icu-devtools
     tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim
     ibus ibus-libpinyin dbus-daemon libglib2.0-bin
+    # The screen reader whose speech the end-to-end cases read, and the
+    # accessibility bus it and Qt meet on.
+    orca speech-dispatcher at-spi2-core python3-pyatspi
     g++-mingw-w64-i686 googletest
     wine wine32:i386 fonts-wqy-microhei locales
     # Without it wine polls the X clipboard only every 2 s, so a paste may bring the old text.

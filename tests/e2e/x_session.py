@@ -3,6 +3,7 @@ what a person does there (keys, pointer, clipboard) and sees (screenshots, OCR).
 
 import ctypes
 import os
+import re
 import select
 import shutil
 import signal
@@ -21,6 +22,9 @@ ONE_THREAD = {"OMP_THREAD_LIMIT": "1"}
 # Every wait is for a state (a window mapped, a text served, a process gone);
 # this ceiling only ends a hang, on a machine as slow and busy as it may be.
 CEILING = 120
+HERE = os.path.dirname(os.path.abspath(__file__))
+# A line of Orca's debug log that says what it speaks, then with which voice.
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'(?: ?\{[^{}]*\})?\s*$")
 
 
 def die_with_us():
@@ -56,6 +60,7 @@ class Session:
         self.scratch_dirs = []  # folders outside the work folder, removed at the end
         self.logs = []
         self.window = None
+        self.speech_log = None  # Orca's debug log, once it runs
         self.origin = None      # client area's top-left corner on the screen
         self.scale = 1          # device pixels per layout pixel
         self.sentinels = 0
@@ -234,6 +239,64 @@ class Session:
             shutil.rmtree(folder, ignore_errors=True)
         self.scratch_dirs = []
 
+    def start_session_bus(self, env):
+        """Starts a D-Bus session bus with `env` and returns its address."""
+        # Services the bus starts, dconf's among them, inherit its environment
+        # and so keep to the fresh home.
+        bus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
+                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self.log("dbus.log"))
+        self.services.append(bus)
+        ready, _, _ = select.select([bus.stdout], [], [], CEILING)
+        check(ready, "dbus-daemon did not report its address in time")
+        address = bus.stdout.readline().decode().strip()
+        check(address, "dbus-daemon ended without an address")
+        return address
+
+    def start_screen_reader(self):
+        """Starts Orca, speaking through speech-dispatcher (its dummy voice will
+        do, as what Orca says is read from its log), on a session bus and in a
+        home of this session's own; returns what the program's environment
+        needs for Orca to read it."""
+        # The accessibility bus and speech-dispatcher make sockets below the
+        # runtime folder, so it too sits in a short folder of the system's.
+        home = tempfile.mkdtemp(prefix="zentavo-sr-", dir="/tmp")
+        self.scratch_dirs.append(home)
+        runtime = os.path.join(home, "run")
+        os.mkdir(runtime, 0o700)
+        env = dict(self.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_RUNTIME_DIR=runtime)
+        env["DBUS_SESSION_BUS_ADDRESS"] = self.start_session_bus(env)
+        self.speech_log = os.path.join(self.workdir, "orca-debug.log")
+        open(self.speech_log, "w").close()
+        self.services.append(spawn(["/usr/bin/python3", os.path.join(HERE, "run_orca.py"), self.speech_log],
+                                   env=env, stdin=subprocess.DEVNULL, stdout=self.log("orca.log"),
+                                   stderr=subprocess.STDOUT))
+        self.wait_spoken(lambda said: said == "Screen reader on.", "Orca's greeting")
+        return {k: env[k] for k in ("HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
+                                    "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS")}
+
+    def spoken(self):
+        """Everything Orca has said so far, in order."""
+        with open(self.speech_log, encoding="utf-8", errors="replace") as f:
+            return [m.group(1) for m in map(SPOKEN.search, f) if m]
+
+    def wait_spoken(self, says, what, after=0):
+        """The number of things Orca has said once it has said something, after
+        the first `after` of them, for which `says` is true."""
+        deadline = time.monotonic() + CEILING
+        while True:
+            spoken = self.spoken()
+            for index in range(after, len(spoken)):
+                if says(spoken[index]):
+                    return index + 1
+            check(time.monotonic() < deadline, "Orca did not speak %s in %d s; it said %r"
+                  % (what, CEILING, spoken[after:]))
+            for service in self.services:
+                check(service.poll() is None, "%s ended (status %s) before Orca spoke %s"
+                      % (service.args[0], service.returncode, what))
+            time.sleep(0.05)
+
     def start_input_method(self, engine="libpinyin"):
         """Starts ibus with `engine` on a session bus and in a home of this
         session's own, and returns what the program's environment needs to
@@ -250,15 +313,7 @@ class Session:
         env = dict(self.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_CACHE_HOME=os.path.join(home, ".cache"),
                    XDG_DATA_HOME=os.path.join(home, ".local", "share"), IBUS_ENABLE_SYNC_MODE="1")
-        # Services the bus starts, dconf's among them, inherit its environment
-        # and so keep to the fresh home.
-        bus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
-                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self.log("dbus.log"))
-        self.services.append(bus)
-        ready, _, _ = select.select([bus.stdout], [], [], CEILING)
-        check(ready, "dbus-daemon did not report its address in time")
-        env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
-        check(env["DBUS_SESSION_BUS_ADDRESS"], "dbus-daemon ended without an address")
+        env["DBUS_SESSION_BUS_ADDRESS"] = self.start_session_bus(env)
         # Preloaded, the engine stays when its candidate window shows; without
         # it ibus falls back to plain keys.
         for key in ("preload-engines", "engines-order"):

@@ -559,6 +559,33 @@ def case_screenshot(session):
         check(ink == 0, "%s: %d dark pixels in a box that should be empty" % (name, ink))
 
 
+def case_screen_reader(session):
+    """Orca, the screen reader, speaks the digest as soon as 转换 makes it, while
+    the focus stays on the button, and nothing when the input box is empty."""
+    session.start_program(session.start_screen_reader())
+    # Orca follows the focus, which starts in the input box.
+    said = session.wait_spoken(lambda s: "输入框" in s, "the input box, where the focus starts")
+    session.type("abc")
+    session.key("Tab")
+    said = session.wait_spoken(lambda s: s.startswith("转换"), "the button Tab moves to", said)
+    session.key("space")
+    spoken = "MD5加密后 " + expected_digest("abc")
+    said = session.wait_spoken(lambda s: spoken in s, repr(spoken), said)
+    print("  Orca said %r" % session.spoken()[said - 1])
+
+    # Cleared, then Convert on the empty box; the next button's name, which
+    # Orca speaks after all that came before, closes what Convert might say.
+    session.key("Tab")
+    said = session.wait_spoken(lambda s: s.startswith("清空"), "the next button", said)
+    session.key("space", "shift+Tab")
+    said = session.wait_spoken(lambda s: s.startswith("转换"), "the button Shift+Tab moves back to", said)
+    session.key("space", "Tab")
+    closed = session.wait_spoken(lambda s: s.startswith("清空"), "the next button again", said)
+    after_empty = session.spoken()[said:closed]
+    check(not any("MD5加密后" in s for s in after_empty),
+          "Orca announced something for an empty input box: %r" % after_empty)
+
+
 # Least contrast of any text with what is drawn behind it: WCAG 2.1, level AA.
 LEAST_CONTRAST = 4.5
 
@@ -724,6 +751,7 @@ CASES = {
     "input_method": case_input_method,
     "input_box_full": case_input_box_full,
     "themes": case_themes,
+    "screen_reader": case_screen_reader,
 }
 
 
@@ -740,7 +768,7 @@ def check_layout(layout):
 
 # Cases that start the program their own way, or not at all: the session then
 # leaves it to them rather than start it once for nothing.
-CASES_STARTING_THE_PROGRAM = {"no_display", "input_method", "screenshot_2x"}
+CASES_STARTING_THE_PROGRAM = {"no_display", "input_method", "screenshot_2x", "screen_reader"}
 
 
 def keep_failed(workdir, args, name):
