@@ -417,8 +417,10 @@ def case_input_box_full(session):
         (left, top, width, height), = session.popups(timeout=120)
         text = session.read_text(session.grab_screen().crop(left, top, width, height), "full-" + what,
                                  languages="chi_sim+eng")
-        check(str(limit) in text, "%s: the notice does not name the limit %d (OCR read %r)"
-              % (what, limit, text))
+        # The number is grouped in threes, as a reader checks it.
+        grouped = "{:,}".format(limit)
+        check(grouped in text.replace(" ", ""), "%s: the notice does not name the limit %s (OCR read %r)"
+              % (what, grouped, text))
         session.key("Return")
         session.wait_no_popups()
         got = session.read_box("Text1")

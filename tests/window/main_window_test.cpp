@@ -365,13 +365,17 @@ TEST_F(MainWindowTest, ConvertOnEmptyInputKeepsTheEarlierDigest)
     EXPECT_EQ(changes.count(), 0);
 }
 
-// The text of the first message box to open from now on, which is then closed.
+// The text of the first message box to open from now on, which is then
+// closed; a box that screen readers would not read out whole as an alert
+// counts as none.
 [[nodiscard]] std::shared_ptr<QString> CloseNextMessageBox()
 {
     auto text = std::make_shared<QString>();
     QTimer::singleShot(0, [text] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            *text = box->text() + QLatin1Char('\n') + box->informativeText();
+            const QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+            if (accessible != nullptr && accessible->role() == QAccessible::AlertMessage)
+                *text = box->text() + QLatin1Char('\n') + box->informativeText();
             box->accept();
         }
     });
