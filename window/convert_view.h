@@ -11,18 +11,19 @@ namespace zentavo {
 // What a front end does to show Convert's outcome, each with its own toolkit.
 class ConvertView {
 public:
+    ConvertView() = default;
+    ConvertView(const ConvertView&) = delete;
+    ConvertView& operator=(const ConvertView&) = delete;
+    ConvertView(ConvertView&&) = delete;
+    ConvertView& operator=(ConvertView&&) = delete;
+    virtual ~ConvertView() = default;
+
     // Writes the digest into the output box, in place of what it showed.
     virtual void ShowDigest(std::string_view digest) = 0;
     // Has screen readers speak text now, wherever the focus is.
     virtual void Announce(std::string_view text) = 0;
     // Tells the user in a message box why both boxes stay as they were.
     virtual void ShowNotice(const Notice& notice) = 0;
-
-protected:
-    ConvertView() = default;
-    ConvertView(const ConvertView&) = default;
-    ConvertView& operator=(const ConvertView&) = default;
-    ~ConvertView() = default;
 };
 
 // What screen readers hear when a digest appears: the output box's name, then

@@ -37,7 +37,9 @@ struct UiaCalls {
 };
 UiaCalls g_uia;
 
-// A provider that answers nothing, for the fake notification to be raised on.
+// A provider that answers nothing, for the fake notification to be raised on;
+// a COM object that lives as long as the test program and is never deleted.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): see above
 class SilentProvider final : public IRawElementProviderSimple {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override

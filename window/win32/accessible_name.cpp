@@ -16,11 +16,13 @@ namespace {
 constexpr UINT_PTR kAccessibleNameSubclassId = 2;
 
 // The system's accessible object for a control, with another name: every
-// other property and method is the standard object's.
+// other property and method is the standard object's. A COM object: it ends
+// in its own Release, never by a delete through an interface.
+// NOLINTNEXTLINE(cppcoreguidelines-virtual-class-destructor): see above
 class NamedAccessible final : public IAccessible, public IOleWindow {
 public:
-    NamedAccessible(ComPointer<IAccessible> standard, const std::wstring& name)
-        : m_standard(std::move(standard)), m_name(name)
+    NamedAccessible(ComPointer<IAccessible> standard, std::wstring name)
+        : m_standard(std::move(standard)), m_name(std::move(name))
     {
     }
     NamedAccessible(const NamedAccessible&) = delete;
@@ -182,16 +184,19 @@ private:
     std::wstring m_name;
 };
 
-// Answers WM_GETOBJECT for the control's client object with the named one.
-[[nodiscard]] LRESULT NamedClientObject(HWND control, WPARAM flags, const std::wstring& name)
+// Answers WM_GETOBJECT for the control's client object with the named one;
+// 0, which leaves the answer to the system, where memory runs out.
+[[nodiscard]] LRESULT NamedClientObject(HWND control, WPARAM flags, const std::wstring& name) noexcept
 {
     void* standard = nullptr;
     if (FAILED(CreateStdAccessibleObject(control, OBJID_CLIENT, IID_IAccessible, &standard)))
         return 0;
-    auto* named =
-        new (std::nothrow) NamedAccessible(ComPointer<IAccessible>(static_cast<IAccessible*>(standard)), name);
-    if (named == nullptr)
+    NamedAccessible* named = nullptr;
+    try {
+        named = new NamedAccessible(ComPointer<IAccessible>(static_cast<IAccessible*>(standard)), name);
+    } catch (const std::bad_alloc&) {
         return 0;
+    }
     const LRESULT result = LresultFromObject(IID_IAccessible, flags, static_cast<IAccessible*>(named));
     named->Release();
     return result;
@@ -237,7 +242,9 @@ void GiveAccessibleName(HWND control, std::wstring name)
 {
     if (const ComPointer<IAccPropServices> service = AnnotationService())
         service->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME, name.c_str());
-    auto* kept = new std::wstring(std::move(name));
+    auto* kept = new (std::nothrow) std::wstring(std::move(name));
+    if (kept == nullptr)
+        return;
     if (!SetWindowSubclass(control, AccessibleNameProc, kAccessibleNameSubclassId, reinterpret_cast<DWORD_PTR>(kept)))
         delete kept;
 }
