@@ -1,8 +1,8 @@
 # The hardening Debian gives its own packages, for every target of an optimised build.
 #
 # Linux: what `DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags` gives on Debian 12
-# (stack protector, fortified libc calls, format checks, full RELRO with immediate binding),
-# without its -g -O2: the build type keeps its own optimisation, so the benchmarks measure
+# (stack protector, fortified libc calls, format checks, full RELRO with immediate binding,
+# and the warning about build dates), without its -g -O2 and -ffile-prefix-map: the build type keeps its own optimisation, so the benchmarks measure
 # the code users run. On top, what newer dpkg adds: stack clash protection and, on x86,
 # control-flow protection (CET).
 #
@@ -23,7 +23,8 @@ endif()
 
 include(CheckCXXCompilerFlag)
 
-set(zentavo_hardening_compile -fstack-protector-strong -Wformat -Werror=format-security)
+# -Wdate-time: __DATE__ and __TIME__ would make every build differ.
+set(zentavo_hardening_compile -fstack-protector-strong -Wformat -Werror=format-security -Wdate-time)
 if(NOT WIN32)
     foreach(flag IN ITEMS -fstack-clash-protection -fcf-protection)
         string(MAKE_C_IDENTIFIER "ZENTAVO_HAS${flag}" has_flag)

@@ -54,7 +54,7 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1 \
         | tar --null -T - -c | tar -x -m -C "$src"
     source_date=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 else
-    tar -c --exclude='./build*' . | tar -x -m -C "$src"
+    tar -c --exclude='./build*' --exclude=./.git . | tar -x -m -C "$src"
     source_date=${SOURCE_DATE_EPOCH:-}
 fi
 
