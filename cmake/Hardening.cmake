@@ -2,9 +2,9 @@
 #
 # Linux: what `DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags` gives on Debian 12
 # (stack protector, fortified libc calls, format checks, full RELRO with immediate binding,
-# and the warning about build dates), without its -g -O2 and -ffile-prefix-map: the build type keeps its own optimisation, so the benchmarks measure
-# the code users run. On top, what newer dpkg adds: stack clash protection and, on x86,
-# control-flow protection (CET).
+# and the warning about build dates), without its -g -O2 and -ffile-prefix-map: the build
+# type keeps its own optimisation, so the benchmarks measure the code users run. On top,
+# what newer dpkg adds: stack clash protection and, on x86, control-flow protection (CET).
 #
 # Windows (MinGW-w64): the stack protector (libssp, linked statically like the rest of the
 # runtime) and fortified calls. DYNAMIC_BASE, NX_COMPAT and .reloc are binutils' defaults;

@@ -83,14 +83,14 @@ diff <(cd "$stage" && find . -type f -printf '/%P\n' | sort) \
 mkdir "$work/root"
 dpkg-deb -x "$deb" "$work/root"
 file -b "$work/root/usr/bin/zentavo" | grep -q ', stripped' || die "packaged binary is not stripped"
-(cd "$work" && sha256sum -c SHA256SUMS) || die "SHA256SUMS beside the package does not fit it"
-
-echo "== hardening of the packaged binary"
-bash "$(dirname "$0")/hardening.sh" "$work/root/usr/bin/zentavo" "$cxx"
 changelog_version=$(zcat "$work/root/usr/share/doc/zentavo/changelog.gz" | dpkg-parsechangelog -l - -S Version) \
     || die "the packaged changelog does not parse"
 [ "$changelog_version" = "$(field Version)" ] \
     || die "the changelog's latest entry is $changelog_version, the package $(field Version)"
+(cd "$work" && sha256sum -c SHA256SUMS) || die "SHA256SUMS beside the package does not fit it"
+
+echo "== hardening of the packaged binary"
+bash "$(dirname "$0")/hardening.sh" "$work/root/usr/bin/zentavo" "$cxx"
 
 echo "== lintian"
 # Every tag is shown; an error or a warning fails the test, info and pedantic ones do not.
