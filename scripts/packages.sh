@@ -14,6 +14,9 @@ TEST_PACKAGES=(
     xvfb xauth xdotool xclip x11-apps x11-utils imagemagick
     desktop-file-utils appstream
     dpkg-dev file lintian man-db
+    # The hardening of the packaged binary, and the reproducibility check's second build:
+    # its later clock and, where outputs differ, the report of how.
+    devscripts faketime diffoscope-minimal
     binutils-mingw-w64-i686
     libx11-dev
     icu-devtools

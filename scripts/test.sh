@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program three times (Linux optimised, Linux with
 # ASan and UBSan, and Zentavo.exe for Windows) and runs every test: unit, window,
-# sanitizer, the Windows tests under wine, end-to-end and install, and a short run of each
-# fuzz target.
+# sanitizer, the Windows tests under wine, end-to-end and install, a second build of the
+# packages that must give the same bytes, and a short run of each fuzz target.
 # ZENTAVO_JOBS sets the parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,6 +42,9 @@ ctest --preset windows -j "$jobs"
 
 echo "== tests, release build"
 ctest --preset release -j "$jobs"
+
+echo "== reproducible outputs: a second build elsewhere, compared byte for byte"
+ZENTAVO_JOBS=$jobs scripts/check_reproducible.sh
 
 # Each fuzz target for a short while, side by side (clang, ASan and UBSan, in build/fuzz),
 # then their regression inputs and seeds once more through CTest.

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the .deb, checks its control fields and contents, has lintian find nothing above
-# info level in it, installs it with apt-get the way a user does, starts the installed
+# Builds the .deb, checks its control fields and contents, the packaged binary's hardening
+# and the package's SHA256SUMS, has lintian find nothing above info level in it (and no
+# hardening tag at all), installs it with apt-get the way a user does, starts the installed
 # program under a private Xvfb, waits for its window, ends it and removes the package again.
 # Whatever fails, the package, the program and the X server do not outlive the script.
-# usage: deb.sh CPACK BUILD_DIR WORK_DIR STAGE_DIR
+# usage: deb.sh CPACK BUILD_DIR WORK_DIR STAGE_DIR CXX
 set -euo pipefail
-cpack=$1 build=$2 work=$3 stage=$4
+cpack=$1 build=$2 work=$3 stage=$4 cxx=$5
 
 window_timeout=30
 as_root=()
@@ -86,11 +87,17 @@ changelog_version=$(zcat "$work/root/usr/share/doc/zentavo/changelog.gz" | dpkg-
     || die "the packaged changelog does not parse"
 [ "$changelog_version" = "$(field Version)" ] \
     || die "the changelog's latest entry is $changelog_version, the package $(field Version)"
+(cd "$work" && sha256sum -c SHA256SUMS) || die "SHA256SUMS beside the package does not fit it"
+
+echo "== hardening of the packaged binary"
+bash "$(dirname "$0")/hardening.sh" "$work/root/usr/bin/zentavo" "$cxx"
 
 echo "== lintian"
 # Every tag is shown; an error or a warning fails the test, info and pedantic ones do not.
-lintian --pedantic --display-info --fail-on error,warning "$deb" \
+lintian --pedantic --display-info --fail-on error,warning "$deb" | tee "$work/lintian.txt" \
     || die "lintian reports errors or warnings in $(basename "$deb")"
+# Its hardening tags are only info, but each is a flag the build lost.
+! grep -E '^[EWIP]: [^ ]+ hardening-' "$work/lintian.txt" || die "lintian finds hardening missing"
 
 echo "== installing $deb"
 cd "$work"

@@ -1,11 +1,15 @@
 """Builds the Windows ZIP with CPack and reads it back: Zentavo.exe as built, the
-licence and the Chinese guide, at the top of the archive, as Windows shows them.
+licence and the Chinese guide, at the top of the archive, as Windows shows them,
+every entry dated the source date, and the SHA256SUMS beside it.
 
-Usage: check_zip.py CPACK BUILD_DIR WORK_DIR PROGRAM.exe DISPLAY_VERSION WEB_ADDRESS
+Usage: check_zip.py CPACK BUILD_DIR WORK_DIR PROGRAM.exe DISPLAY_VERSION WEB_ADDRESS SOURCE_DATE_EPOCH
 """
 
+import hashlib
+import os
 import subprocess
 import sys
+import time
 import unittest
 import zipfile
 from pathlib import Path
@@ -13,6 +17,7 @@ from pathlib import Path
 CPACK = ""
 BUILD = WORK = PROGRAM = Path()
 DISPLAY_VERSION = WEB_ADDRESS = ""
+SOURCE_DATE = 0
 
 GUIDE = "使用说明.txt"
 UTF8_NAME_FLAG = 0x800    # general purpose bit 11: the name is UTF-8, not the OEM code page
@@ -27,8 +32,12 @@ class WindowsZip(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         WORK.mkdir(parents=True, exist_ok=True)
+        (WORK / "SHA256SUMS").unlink(missing_ok=True)
+        # Packed far from UTC and without a source date of its own, as a user's cpack runs.
+        environment = {name: value for name, value in os.environ.items() if name != "SOURCE_DATE_EPOCH"}
+        environment["TZ"] = "Asia/Shanghai"
         subprocess.run([CPACK, "-G", "ZIP", "--config", str(BUILD / "CPackConfig.cmake"),
-                        "-B", str(WORK)], check=True, stdout=subprocess.DEVNULL)
+                        "-B", str(WORK)], check=True, stdout=subprocess.DEVNULL, env=environment)
         cls.path = WORK / f"Zentavo-{DISPLAY_VERSION}-win32.zip"
         cls.archive = zipfile.ZipFile(cls.path)
         cls.entries = {info.filename: info for info in cls.archive.infolist()}
@@ -42,6 +51,16 @@ class WindowsZip(unittest.TestCase):
 
     def test_program_is_the_one_built(self):
         self.assertEqual(self.archive.read("Zentavo.exe"), PROGRAM.read_bytes())
+
+    def test_entries_are_dated_the_source_date_in_utc(self):
+        # A DOS date has two-second steps and no zone.
+        expected = time.gmtime(SOURCE_DATE - SOURCE_DATE % 2)[:6]
+        self.assertEqual({name: info.date_time for name, info in self.entries.items()},
+                         {name: expected for name in self.entries})
+
+    def test_sha256sums_beside_it_lists_it(self):
+        digest = hashlib.sha256(self.path.read_bytes()).hexdigest()
+        self.assertEqual((WORK / "SHA256SUMS").read_text(), f"{digest}  {self.path.name}\n")
 
     def test_guide_name_is_marked_utf8(self):
         # Without the flag Windows would read the name in its OEM code page.
@@ -63,9 +82,9 @@ class WindowsZip(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 7:
-        sys.exit(__doc__.strip().splitlines()[3])
+    if len(sys.argv) != 8:
+        sys.exit(__doc__.strip().splitlines()[4])
     CPACK = sys.argv[1]
     BUILD, WORK, PROGRAM = Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4])
-    DISPLAY_VERSION, WEB_ADDRESS = sys.argv[5], sys.argv[6]
+    DISPLAY_VERSION, WEB_ADDRESS, SOURCE_DATE = sys.argv[5], sys.argv[6], int(sys.argv[7])
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,6 +1,6 @@
 """A reader for 32-bit Windows executables (PE32): the DOS and PE headers, the
-DLLs of the import table and the functions taken from each, and the resources
-of the .rsrc tree."""
+sections, the DLLs of the import table and the functions taken from each, and
+the resources of the .rsrc tree."""
 
 import struct
 from dataclasses import dataclass, field
@@ -12,7 +12,18 @@ PE32_MAGIC = 0x10B
 IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
 IMAGE_FILE_LARGE_ADDRESS_AWARE = 0x0020
 IMAGE_ORDINAL_FLAG32 = 0x80000000
-IMPORT_DIRECTORY, RESOURCE_DIRECTORY = 1, 2
+IMPORT_DIRECTORY, RESOURCE_DIRECTORY, BASE_RELOCATION_DIRECTORY = 1, 2, 5
+IMAGE_SCN_MEM_EXECUTE = 0x20000000
+
+# DllCharacteristics
+IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE = 0x0040     # ASLR may move the image
+IMAGE_DLLCHARACTERISTICS_NX_COMPAT = 0x0100        # data pages are not executable (DEP)
+IMAGE_DLLCHARACTERISTICS_NO_SEH = 0x0400           # no SEH handler may lie in the image
+IMAGE_DLLCHARACTERISTICS_GUARD_CF = 0x4000         # Control Flow Guard
+
+# Offsets in the optional header of a PE32 image.
+OPTIONAL_CHECKSUM = 64
+OPTIONAL_DLL_CHARACTERISTICS = 70
 
 
 @dataclass
@@ -22,6 +33,7 @@ class Section:
     virtual_size: int
     raw_offset: int
     raw_size: int
+    characteristics: int = 0  # IMAGE_SCN_* flags
 
 
 @dataclass
@@ -34,6 +46,12 @@ class PeImage:
     resources: list     # Resource entries of the .rsrc tree
     # Each DLL's imported functions, by name, or "#n" for one taken by ordinal n.
     imported_functions: dict = field(default_factory=dict)
+    time_stamp: int = 0            # the file header's TimeDateStamp, seconds since 1970 UTC
+    checksum: int = 0              # the optional header's CheckSum
+    checksum_offset: int = 0       # where it lies in the file
+    dll_characteristics: int = 0   # IMAGE_DLLCHARACTERISTICS_* flags
+    sections: list = field(default_factory=list)
+    base_relocation_size: int = 0  # bytes of the base relocation directory
 
 
 def read_pe(blob):
@@ -42,23 +60,26 @@ def read_pe(blob):
     (pe_offset,) = struct.unpack_from("<I", blob, 0x3C)
     if blob[pe_offset:pe_offset + 4] != b"PE\0\0":
         raise ValueError("no PE signature")
-    machine, section_count, _time, _symbols, _symbol_count, optional_size, characteristics = \
+    machine, section_count, time_stamp, _symbols, _symbol_count, optional_size, characteristics = \
         struct.unpack_from("<HHIIIHH", blob, pe_offset + 4)
     optional = pe_offset + 24
     (magic,) = struct.unpack_from("<H", blob, optional)
     if magic != PE32_MAGIC:
         return PeImage(machine, characteristics, magic, 0, [], [])
-    (subsystem,) = struct.unpack_from("<H", blob, optional + 68)
+    (checksum,) = struct.unpack_from("<I", blob, optional + OPTIONAL_CHECKSUM)
+    (subsystem, dll_characteristics) = struct.unpack_from("<HH", blob, optional + 68)
     (directory_count,) = struct.unpack_from("<I", blob, optional + 92)
     directories = [struct.unpack_from("<II", blob, optional + 96 + 8 * i)
                    for i in range(directory_count)]
 
     sections = []
     for i in range(section_count):
+        header = optional + optional_size + 40 * i
         name, virtual_size, virtual_address, raw_size, raw_offset = \
-            struct.unpack_from("<8sIIII", blob, optional + optional_size + 40 * i)
+            struct.unpack_from("<8sIIII", blob, header)
+        (section_characteristics,) = struct.unpack_from("<I", blob, header + 36)
         sections.append(Section(name.rstrip(b"\0").decode("ascii"), virtual_address,
-                                virtual_size, raw_offset, raw_size))
+                                virtual_size, raw_offset, raw_size, section_characteristics))
 
     def offset_of(rva):
         for s in sections:
@@ -103,7 +124,26 @@ def read_pe(blob):
     if directory_count > RESOURCE_DIRECTORY and directories[RESOURCE_DIRECTORY][0]:
         resources = read_resource_tree(blob, offset_of(directories[RESOURCE_DIRECTORY][0]),
                                        offset_of)
-    return PeImage(machine, characteristics, magic, subsystem, imports, resources, imported_functions)
+    base_relocation_size = 0
+    if directory_count > BASE_RELOCATION_DIRECTORY:
+        base_relocation_size = directories[BASE_RELOCATION_DIRECTORY][1]
+    return PeImage(machine, characteristics, magic, subsystem, imports, resources, imported_functions,
+                   time_stamp, checksum, optional + OPTIONAL_CHECKSUM, dll_characteristics, sections,
+                   base_relocation_size)
+
+
+def pe_checksum(blob, checksum_offset):
+    """The image checksum as the loader computes it (imagehlp's CheckSumMappedFile):
+    the file's 16-bit words summed with end-around carry, its own field counted as
+    zero, plus the file's length."""
+    data = bytearray(blob)
+    data[checksum_offset:checksum_offset + 4] = bytes(4)
+    if len(data) % 2:
+        data.append(0)
+    total = sum(struct.unpack(f"<{len(data) // 2}H", data))
+    while total > 0xFFFF:
+        total = (total & 0xFFFF) + (total >> 16)
+    return total + len(blob)
 
 
 def read_resource_tree(blob, root, offset_of):

@@ -6,7 +6,9 @@ is reviewed and added here.
 The newest are from Windows Vista: GetTickCount64 (winpthreads' clock, which
 is why Windows XP cannot start the program) and the comctl32 subclass calls,
 exported by name from version 6 on. The msvcrt.dll functions are those of the
-Visual C++ 6 runtime that Windows has carried since Windows 2000."""
+Visual C++ 6 runtime that Windows has carried since Windows 2000. The stack
+protector (libssp) seeds its canary with CryptGenRandom, from Windows XP on, and
+reports a smashed stack on the console with _open, _write and _exit."""
 
 WINDOWS7_IMPORTS = {
     "kernel32.dll": {
@@ -61,11 +63,14 @@ WINDOWS7_IMPORTS = {
     "oleaut32.dll": {
         "SysAllocString", "SysAllocStringLen", "SysFreeString",
     },
+    "advapi32.dll": {
+        "CryptAcquireContextA", "CryptGenRandom", "CryptReleaseContext",
+    },
     "msvcrt.dll": {
         "__mb_cur_max", "__p__commode", "__p__fmode", "__p__wcmdln", "__set_app_type",
         "__setusermatherr", "__wgetmainargs", "__winitenv", "_amsg_exit", "_beginthreadex",
-        "_cexit", "_close", "_endthreadex", "_errno", "_initterm", "_iob", "_onexit", "_read",
-        "_setjmp3", "_strdup", "_ultoa", "abort", "atoi", "calloc", "exit", "fprintf", "fputc",
+        "_cexit", "_close", "_endthreadex", "_errno", "_exit", "_initterm", "_iob", "_onexit",
+        "_open", "_read", "_setjmp3", "_strdup", "_ultoa", "_write", "abort", "atoi", "calloc", "exit", "fprintf", "fputc",
         "fputs", "free", "fwrite", "localeconv", "longjmp", "malloc", "memchr", "memcmp",
         "memcpy", "memmove", "memset", "printf", "realloc", "setlocale", "signal", "strchr",
         "strcmp", "strerror", "strlen", "strncmp", "vfprintf", "wcslen", "wcsncpy",
