@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program three times (Linux optimised, Linux with
 # ASan and UBSan, and Zentavo.exe for Windows) and runs every test: unit, window,
-# sanitizer, the Windows tests under wine, end-to-end and install, and a short run of each
-# fuzz target.
+# sanitizer, the Windows tests under wine, end-to-end, install, a short run of each script
+# the README gives, and a short run of each fuzz target.
 # ZENTAVO_JOBS sets the parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
-install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+# The tests run scripts/compare_compilers.sh once too, which needs the benchmark packages.
+install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 
 echo "== layout of the C++ sources"
 scripts/check_format.sh
