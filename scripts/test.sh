@@ -16,15 +16,12 @@ scripts/check_format.sh
 
 jobs=${ZENTAVO_JOBS:-$(nproc)}
 
-# Windows first: the Linux build's end-to-end tests drive Zentavo.exe under wine too.
+# Windows first: the Linux build's end-to-end tests find its Zentavo.exe and drive it
+# under wine too.
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
-win32_exe=
-if [ -f build/windows/zentavo_win32_exe.txt ]; then
-    win32_exe=$(realpath "$(cat build/windows/zentavo_win32_exe.txt)")
-fi
 
-cmake --preset release -DZENTAVO_WIN32_EXE="$win32_exe"
+cmake --preset release
 cmake --build --preset release -j "$jobs"
 
 # The sanitizer build makes any signed overflow or stray access fail the run.
