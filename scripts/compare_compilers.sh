@@ -7,6 +7,8 @@
 # depend on the load.
 #
 #   scripts/compare_compilers.sh [rounds]    (default 5)
+# ZENTAVO_JOBS sets the parallel build jobs (default: all cores); ZENTAVO_BUILD_DIR the
+# folder of the two trees and the runs' results (default: build/compare).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -15,14 +17,15 @@ install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}
 
 rounds=${1:-5}
 compilers=(g++ clang++-16)
-out=build/compare
+out=$(realpath -m "${ZENTAVO_BUILD_DIR:-build/compare}")
+jobs=${ZENTAVO_JOBS:-$(nproc)}
 mkdir -p "$out"
 
 for compiler in "${compilers[@]}"; do
     cmake -S . -B "$out/$compiler" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_CXX_COMPILER="$compiler" \
         -DZENTAVO_BUILD_WINDOW=OFF -DZENTAVO_BUILD_TESTS=OFF >/dev/null
-    cmake --build "$out/$compiler" -j 6 --target digest_bench digest_timing >/dev/null
+    cmake --build "$out/$compiler" -j "$jobs" --target digest_bench digest_timing >/dev/null
 done
 
 rm -f "$out"/run-*.json

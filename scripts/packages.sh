@@ -38,7 +38,7 @@ TEST_PACKAGES=(
 FUZZ_PACKAGES=(clang-16 libclang-rt-16-dev libssl-dev)
 
 # What comparing compilers and counting instructions needs, beside the benchmarks;
-# scripts/compare_compilers.sh installs them itself.
+# scripts/compare_compilers.sh installs them itself, and scripts/test.sh for its short run.
 BENCH_PACKAGES=(clang-16 valgrind)
 
 # Installs those of the given packages that are not installed yet; apt-get runs

@@ -1,29 +1,28 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program three times (Linux optimised, Linux with
 # ASan and UBSan, and Zentavo.exe for Windows) and runs every test: unit, window,
-# sanitizer, the Windows tests under wine, end-to-end and install, a second build of the
-# packages that must give the same bytes, and a short run of each fuzz target.
+# sanitizer, the Windows tests under wine, end-to-end, install, a short run of each script
+# the README gives, a second build of the packages that must give the same bytes, and a
+# short run of each fuzz target.
 # ZENTAVO_JOBS sets the parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
 
-install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+# The tests run scripts/compare_compilers.sh once too, which needs the benchmark packages.
+install_missing "${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 
 echo "== layout of the C++ sources"
 scripts/check_format.sh
 
 jobs=${ZENTAVO_JOBS:-$(nproc)}
 
-# Windows first: the Linux build's end-to-end tests drive Zentavo.exe under wine too.
+# Windows first: the Linux build's end-to-end tests find its Zentavo.exe and drive it
+# under wine too.
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
-win32_exe=
-if [ -f build/windows/zentavo_win32_exe.txt ]; then
-    win32_exe=$(realpath "$(cat build/windows/zentavo_win32_exe.txt)")
-fi
 
-cmake --preset release -DZENTAVO_WIN32_EXE="$win32_exe"
+cmake --preset release
 cmake --build --preset release -j "$jobs"
 
 # The sanitizer build makes any signed overflow or stray access fail the run.

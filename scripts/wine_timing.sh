@@ -4,12 +4,15 @@
 # next to the same harness of a native build tree.
 #
 #   scripts/wine_timing.sh [MiB [repetitions]]    (default 64 5)
+# ZENTAVO_JOBS sets the parallel build jobs (default: all cores); ZENTAVO_BUILD_DIR the
+# folder of the two trees and the prefix (default: build/wine-timing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mebibytes=${1:-64}
 repetitions=${2:-5}
-out=build/wine-timing
+out=$(realpath -m "${ZENTAVO_BUILD_DIR:-build/wine-timing}")
+jobs=${ZENTAVO_JOBS:-$(nproc)}
 
 cmake -S . -B "$out/windows" -G Ninja --toolchain cmake/i686-w64-mingw32.cmake \
     -DCMAKE_BUILD_TYPE=Release -DZENTAVO_BUILD_WIN32=OFF -DZENTAVO_BUILD_TESTS=OFF \
@@ -17,11 +20,11 @@ cmake -S . -B "$out/windows" -G Ninja --toolchain cmake/i686-w64-mingw32.cmake \
 cmake -S . -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DZENTAVO_BUILD_WINDOW=OFF -DZENTAVO_BUILD_TESTS=OFF >/dev/null
 for tree in windows native; do
-    cmake --build "$out/$tree" --target digest_timing >/dev/null
+    cmake --build "$out/$tree" -j "$jobs" --target digest_timing >/dev/null
 done
 
 # Ends the prefix's wine server however the runs below end.
-trap '(source tests/wine/env.sh && wine_environment "$PWD/$out/prefix" && wineserver -k)' EXIT
+trap '(source tests/wine/env.sh && wine_environment "$out/prefix" && wineserver -k)' EXIT
 echo "native x86-64, g++:    $("$out/native/bench/digest_timing" "$mebibytes" "$repetitions")"
 echo "wine, i686 MinGW g++:  $(tests/wine/run.sh --headless "$out/prefix" \
     "$out/windows/bench/digest_timing.exe" "$mebibytes" "$repetitions" | tr -d '\r')"

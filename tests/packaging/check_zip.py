@@ -7,6 +7,7 @@ Usage: check_zip.py CPACK BUILD_DIR WORK_DIR PROGRAM.exe DISPLAY_VERSION WEB_ADD
 
 import hashlib
 import os
+import re
 import subprocess
 import sys
 import time
@@ -71,14 +72,31 @@ class WindowsZip(unittest.TestCase):
             with self.subTest(name=name):
                 self.assertTrue(lines_end_in_crlf(self.archive.read(name)))
 
+    def guide_text(self):
+        return self.archive.read(GUIDE)[len(UTF8_BOM):].decode("utf-8").replace("\r\n", "\n")
+
     def test_guide_is_utf8_with_bom_and_says_what_is_digested(self):
         data = self.archive.read(GUIDE)
         self.assertTrue(data.startswith(UTF8_BOM), "Notepad before Windows 10 needs the BOM")
-        text = data[len(UTF8_BOM):].decode("utf-8")
-        for phrase in [f"Zentavo {DISPLAY_VERSION}", "GB18030-2022", "CR LF", "certutil -hashfile",
-                       "900150983cd24fb0d6963f7d28e17f72", WEB_ADDRESS, "转换"]:
+        text = self.guide_text()
+        for phrase in [f"Zentavo {DISPLAY_VERSION}", "GB18030-2022", "CR LF", "GetEncoding(54936)",
+                       "Windows 7 SP1", "900150983cd24fb0d6963f7d28e17f72", WEB_ADDRESS, "转换"]:
             with self.subTest(phrase=phrase):
                 self.assertIn(phrase, text)
+
+    def test_guide_digests_are_those_of_the_bytes_it_names(self):
+        text = self.guide_text()
+        # The examples of the check: a text, then the MD5 of its GB18030 bytes.
+        examples = re.findall(r"^    (\S.*?) {2,}([0-9a-f]{32})$", text, re.MULTILINE)
+        self.assertGreaterEqual(len(examples), 3)
+        for sample, digest in examples:
+            with self.subTest(sample=sample):
+                self.assertEqual(hashlib.md5(sample.encode("gb18030")).hexdigest(), digest)
+        # The warning about other tools: 中文's bytes and digest in GB18030 and in UTF-8.
+        for encoding, label in [("gb18030", "GB18030（Zentavo）"), ("utf-8", "UTF-8")]:
+            data = "中文".encode(encoding)
+            with self.subTest(encoding=encoding):
+                self.assertIn(f"\n    {label}：{data.hex(' ').upper()}，摘要 {hashlib.md5(data).hexdigest()}\n", text)
 
 
 if __name__ == "__main__":
