@@ -211,19 +211,26 @@ private:
     return ComPointer<IAccPropServices>(static_cast<IAccPropServices*>(service));
 }
 
+// What a control is called, and whether the system's annotation service
+// took the name.
+struct ControlName {
+    std::wstring name;
+    bool annotated = false;
+};
+
 LRESULT CALLBACK AccessibleNameProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
 {
-    const auto* name = reinterpret_cast<const std::wstring*>(data);
+    const auto* name = reinterpret_cast<const ControlName*>(data);
     switch (message) {
     case WM_GETOBJECT:
-        if (static_cast<LONG>(lParam) == OBJID_CLIENT) {
-            if (const LRESULT object = NamedClientObject(control, wParam, *name))
+        if (!name->annotated && static_cast<LONG>(lParam) == OBJID_CLIENT) {
+            if (const LRESULT object = NamedClientObject(control, wParam, name->name))
                 return object;
         }
         break;
     case WM_NCDESTROY:
         // An annotation outlives its window unless it is taken back.
-        if (const ComPointer<IAccPropServices> service = AnnotationService()) {
+        if (const ComPointer<IAccPropServices> service = name->annotated ? AnnotationService() : nullptr) {
             MSAAPROPID property = PROPID_ACC_NAME;
             service->ClearHwndProps(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &property, 1);
         }
@@ -240,11 +247,13 @@ LRESULT CALLBACK AccessibleNameProc(HWND control, UINT message, WPARAM wParam, L
 
 void GiveAccessibleName(HWND control, std::wstring name)
 {
-    if (const ComPointer<IAccPropServices> service = AnnotationService())
-        service->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME, name.c_str());
-    auto* kept = new (std::nothrow) std::wstring(std::move(name));
+    auto* kept = new (std::nothrow) ControlName{std::move(name)};
     if (kept == nullptr)
         return;
+    if (const ComPointer<IAccPropServices> service = AnnotationService()) {
+        kept->annotated = SUCCEEDED(service->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                                            PROPID_ACC_NAME, kept->name.c_str()));
+    }
     if (!SetWindowSubclass(control, AccessibleNameProc, kAccessibleNameSubclassId, reinterpret_cast<DWORD_PTR>(kept)))
         delete kept;
 }
