@@ -51,6 +51,20 @@ constexpr qsizetype kTextLength = qsizetype{16} << 20;  // characters
     return text;
 }
 
+// Lines of ASCII alone, as English text, code or numbers: the text rule's
+// fast path all the way but for the line breaks.
+[[nodiscard]] QString MakeAsciiInput()
+{
+    const QString line =
+        QStringLiteral("The quick brown fox jumps over the lazy dog; 0123456789 ABCDEFGHIJKLMNOPQRSTUVWX\n");
+    QString text;
+    text.reserve(kTextLength + line.size());
+    while (text.size() < kTextLength)
+        text += line;
+    text.truncate(kTextLength);
+    return text;
+}
+
 [[nodiscard]] std::string OurBytes(const QString& text) { return zentavo::MessageBytes(zentavo::Utf16(text)); }
 
 // The window and the stages' inputs, made once: filling the box with 16 MiB
@@ -63,6 +77,7 @@ struct Setup {
         bytes = OurBytes(rawText);
         digest = QString::fromStdString(zentavo::DigestText(bytes));
         chineseText = MakeChineseInput();
+        asciiText = MakeAsciiInput();
     }
 
     [[nodiscard]] QPlainTextEdit* text1() { return window.findChild<QPlainTextEdit*>(QStringLiteral("Text1")); }
@@ -73,6 +88,7 @@ struct Setup {
     std::string bytes;
     QString digest;
     QString chineseText;
+    QString asciiText;
 };
 
 Setup& TheSetup()
@@ -94,14 +110,24 @@ void BM_1_ReadBox(benchmark::State& state)
     CountBytes(state);
 }
 
-// The texts the encoders are timed on: as the box gives it, and all Chinese.
+// The texts the encoders are timed on: as the box gives it, all Chinese and all ASCII.
 const QString& MixedText() { return TheSetup().rawText; }
 const QString& ChineseText() { return TheSetup().chineseText; }
+const QString& AsciiText() { return TheSetup().asciiText; }
+
+// The encoders' input rate, in bytes of UTF-16 a second.
+void CountUtf16(benchmark::State& state, const QString& text)
+{
+    state.counters["utf16"] = benchmark::Counter(static_cast<double>(text.size()) * sizeof(char16_t),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+}
 
 // Our one pass: line breaks to CR LF and every character to its GB18030
 // bytes, counted first, then written into the padded message as Convert does.
+// The label says how many units at a time this build scans ASCII.
 void BM_2_MessageBytes(benchmark::State& state, const QString& (*input)())
 {
+    state.SetLabel("ASCII scanned " + std::to_string(zentavo::AsciiScanUnits()) + " units at a time");
     const std::u16string_view text = zentavo::Utf16(input());
     std::uint64_t size = 0;
     for ([[maybe_unused]] auto _ : state) {
@@ -111,6 +137,7 @@ void BM_2_MessageBytes(benchmark::State& state, const QString& (*input)())
         benchmark::DoNotOptimize(message.bytes().data());
     }
     CountBytes(state, static_cast<std::size_t>(size));
+    CountUtf16(state, input());
 }
 
 // Qt's encoder on the same text, for comparison: it only encodes, leaving
@@ -130,6 +157,7 @@ void BM_3_QStringEncoder(benchmark::State& state, const QString& (*input)())
         benchmark::DoNotOptimize(bytes.constData());
     }
     CountBytes(state, static_cast<std::size_t>(size));
+    CountUtf16(state, text);
 }
 
 // The padded message filled once; each round copies it in (a memcpy, a few
@@ -172,6 +200,8 @@ BENCHMARK_CAPTURE(BM_2_MessageBytes, mixed, MixedText)->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_3_QStringEncoder, mixed, MixedText)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_2_MessageBytes, chinese, ChineseText)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_3_QStringEncoder, chinese, ChineseText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_2_MessageBytes, ascii, AsciiText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_3_QStringEncoder, ascii, AsciiText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_4_Digest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_5_WriteOutputBox)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_6_ConvertTotal)->Unit(benchmark::kMillisecond);
