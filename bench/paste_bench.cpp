@@ -165,7 +165,8 @@ public:
             std::printf("\nPaste of %s Mi characters, medians against one insertText (%.2f s):\n", size.c_str(),
                         Median(single->second));
             for (const auto& [way, times] : ways)
-                std::printf("  %-24s %6.2f s  %.3fx\n", way.c_str(), Median(times), Median(times) / Median(single->second));
+                std::printf("  %-24s %6.2f s  %.3fx\n", way.c_str(), Median(times),
+                            Median(times) / Median(single->second));
         }
     }
 
