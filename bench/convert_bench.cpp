@@ -1,7 +1,8 @@
 // Cost of Convert on a large input, stage by stage, beside the digest alone.
-// The stages around the digest should together cost no more than the digest,
-// and our GB18030 encoding no more than Qt's (ICU's) on the same text. Then
-// the memory Convert adds, per byte of the message.
+// The stages around the digest should together cost no more than half the
+// digest, and our GB18030 encoding no more than Qt's (ICU's) on the same text;
+// the text rule's rate of UTF-16 input shows whether it keeps up with memory.
+// Then the memory Convert adds, per byte of the message.
 
 #include "tests/support/heap_hooks.h"
 #include "bench/sample_text.h"
@@ -38,11 +39,9 @@ constexpr qsizetype kTextLength = qsizetype{16} << 20;  // characters
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Nothing but Chinese and its punctuation, every character two bytes: the
-// encoding's slow path all the way.
-[[nodiscard]] QString MakeChineseInput()
+// A line over and over, cut to the benchmark's length.
+[[nodiscard]] QString Repeated(const QString& line)
 {
-    const QString line = QStringLiteral("输入框中的文字转换为摘要，加密后显示在右边。中文字符各占两个字节。");
     QString text;
     text.reserve(kTextLength + line.size());
     while (text.size() < kTextLength)
@@ -51,18 +50,18 @@ constexpr qsizetype kTextLength = qsizetype{16} << 20;  // characters
     return text;
 }
 
+// Nothing but Chinese and its punctuation, every character two bytes: the
+// encoding's slow path all the way.
+[[nodiscard]] QString MakeChineseInput()
+{
+    return Repeated(QStringLiteral("输入框中的文字转换为摘要，加密后显示在右边。中文字符各占两个字节。"));
+}
+
 // Lines of ASCII alone, as English text, code or numbers: the text rule's
 // fast path all the way but for the line breaks.
 [[nodiscard]] QString MakeAsciiInput()
 {
-    const QString line =
-        QStringLiteral("The quick brown fox jumps over the lazy dog; 0123456789 ABCDEFGHIJKLMNOPQRSTUVWX\n");
-    QString text;
-    text.reserve(kTextLength + line.size());
-    while (text.size() < kTextLength)
-        text += line;
-    text.truncate(kTextLength);
-    return text;
+    return Repeated(QStringLiteral("The quick brown fox jumps over the lazy dog; 0123456789 ABCDEFGHIJKLMNOPQRSTUVWX\n"));
 }
 
 [[nodiscard]] std::string OurBytes(const QString& text) { return zentavo::MessageBytes(zentavo::Utf16(text)); }

@@ -147,6 +147,9 @@ BENCHMARK(BM_Paste_OneInsertText)->Apply(PasteSizes);
 // the ratios to the single insert at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // In plain text, as the log of a long run is read.
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
