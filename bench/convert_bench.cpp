@@ -61,7 +61,8 @@ constexpr qsizetype kTextLength = qsizetype{16} << 20;  // characters
 // fast path all the way but for the line breaks.
 [[nodiscard]] QString MakeAsciiInput()
 {
-    return Repeated(QStringLiteral("The quick brown fox jumps over the lazy dog; 0123456789 ABCDEFGHIJKLMNOPQRSTUVWX\n"));
+    return Repeated(
+        QStringLiteral("The quick brown fox jumps over the lazy dog; 0123456789 ABCDEFGHIJKLMNOPQRSTUVWX\n"));
 }
 
 [[nodiscard]] std::string OurBytes(const QString& text) { return zentavo::MessageBytes(zentavo::Utf16(text)); }
