@@ -1,7 +1,8 @@
 // Cost of Convert on a large input, stage by stage, beside the digest alone.
-// The stages around the digest should together cost no more than the digest,
-// and our GB18030 encoding no more than Qt's (ICU's) on the same text. Then
-// the memory Convert adds, per byte of the message.
+// The stages around the digest should together cost no more than half the
+// digest, and our GB18030 encoding no more than Qt's (ICU's) on the same text;
+// the text rule's rate of UTF-16 input shows whether it keeps up with memory.
+// Then the memory Convert adds, per byte of the message.
 
 #include "tests/support/heap_hooks.h"
 #include "bench/sample_text.h"
@@ -38,17 +39,30 @@ constexpr qsizetype kTextLength = qsizetype{16} << 20;  // characters
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Nothing but Chinese and its punctuation, every character two bytes: the
-// encoding's slow path all the way.
-[[nodiscard]] QString MakeChineseInput()
+// A line over and over, cut to the benchmark's length.
+[[nodiscard]] QString Repeated(const QString& line)
 {
-    const QString line = QStringLiteral("输入框中的文字转换为摘要，加密后显示在右边。中文字符各占两个字节。");
     QString text;
     text.reserve(kTextLength + line.size());
     while (text.size() < kTextLength)
         text += line;
     text.truncate(kTextLength);
     return text;
+}
+
+// Nothing but Chinese and its punctuation, every character two bytes: the
+// encoding's slow path all the way.
+[[nodiscard]] QString MakeChineseInput()
+{
+    return Repeated(QStringLiteral("输入框中的文字转换为摘要，加密后显示在右边。中文字符各占两个字节。"));
+}
+
+// Lines of ASCII alone, as English text, code or numbers: the text rule's
+// fast path all the way but for the line breaks.
+[[nodiscard]] QString MakeAsciiInput()
+{
+    return Repeated(
+        QStringLiteral("The quick brown fox jumps over the lazy dog; 0123456789 ABCDEFGHIJKLMNOPQRSTUVWX\n"));
 }
 
 [[nodiscard]] std::string OurBytes(const QString& text) { return zentavo::MessageBytes(zentavo::Utf16(text)); }
@@ -63,6 +77,7 @@ struct Setup {
         bytes = OurBytes(rawText);
         digest = QString::fromStdString(zentavo::DigestText(bytes));
         chineseText = MakeChineseInput();
+        asciiText = MakeAsciiInput();
     }
 
     [[nodiscard]] QPlainTextEdit* text1() { return window.findChild<QPlainTextEdit*>(QStringLiteral("Text1")); }
@@ -73,6 +88,7 @@ struct Setup {
     std::string bytes;
     QString digest;
     QString chineseText;
+    QString asciiText;
 };
 
 Setup& TheSetup()
@@ -94,14 +110,24 @@ void BM_1_ReadBox(benchmark::State& state)
     CountBytes(state);
 }
 
-// The texts the encoders are timed on: as the box gives it, and all Chinese.
+// The texts the encoders are timed on: as the box gives it, all Chinese and all ASCII.
 const QString& MixedText() { return TheSetup().rawText; }
 const QString& ChineseText() { return TheSetup().chineseText; }
+const QString& AsciiText() { return TheSetup().asciiText; }
+
+// The encoders' input rate, in bytes of UTF-16 a second.
+void CountUtf16(benchmark::State& state, const QString& text)
+{
+    state.counters["utf16"] = benchmark::Counter(static_cast<double>(text.size()) * sizeof(char16_t),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+}
 
 // Our one pass: line breaks to CR LF and every character to its GB18030
 // bytes, counted first, then written into the padded message as Convert does.
+// The label says how many units at a time this build scans ASCII.
 void BM_2_MessageBytes(benchmark::State& state, const QString& (*input)())
 {
+    state.SetLabel("ASCII scanned " + std::to_string(zentavo::AsciiScanUnits()) + " units at a time");
     const std::u16string_view text = zentavo::Utf16(input());
     std::uint64_t size = 0;
     for ([[maybe_unused]] auto _ : state) {
@@ -111,6 +137,7 @@ void BM_2_MessageBytes(benchmark::State& state, const QString& (*input)())
         benchmark::DoNotOptimize(message.bytes().data());
     }
     CountBytes(state, static_cast<std::size_t>(size));
+    CountUtf16(state, input());
 }
 
 // Qt's encoder on the same text, for comparison: it only encodes, leaving
@@ -130,6 +157,7 @@ void BM_3_QStringEncoder(benchmark::State& state, const QString& (*input)())
         benchmark::DoNotOptimize(bytes.constData());
     }
     CountBytes(state, static_cast<std::size_t>(size));
+    CountUtf16(state, text);
 }
 
 // The padded message filled once; each round copies it in (a memcpy, a few
@@ -172,6 +200,8 @@ BENCHMARK_CAPTURE(BM_2_MessageBytes, mixed, MixedText)->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_3_QStringEncoder, mixed, MixedText)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_2_MessageBytes, chinese, ChineseText)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_3_QStringEncoder, chinese, ChineseText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_2_MessageBytes, ascii, AsciiText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_3_QStringEncoder, ascii, AsciiText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_4_Digest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_5_WriteOutputBox)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_6_ConvertTotal)->Unit(benchmark::kMillisecond);

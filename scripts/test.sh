@@ -57,3 +57,6 @@ build/release/bench/digest_bench --benchmark_min_time=0.01
 if [ -x build/release/bench/convert_bench ]; then
     QT_QPA_PLATFORM=offscreen build/release/bench/convert_bench --benchmark_min_time=0.01
 fi
+if [ -x build/release/bench/paste_bench ]; then
+    QT_QPA_PLATFORM=offscreen build/release/bench/paste_bench --benchmark_filter=/16/
+fi

@@ -20,8 +20,8 @@ namespace zentavo {
 namespace {
 
 // Long ASCII lead-ins, of about one or two of these, put what follows deep in
-// a text that the rule counts in one pass and writes in another, four units
-// at a time where it can.
+// a text that the rule counts in one pass and writes in another, a block of
+// units at a time where it can.
 constexpr std::size_t kPieceUnits = 4096;
 constexpr std::size_t kNearPieceEnd = 128;
 

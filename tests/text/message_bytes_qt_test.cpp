@@ -64,8 +64,8 @@ TEST_F(MessageBytesAgainstQt, GivesQtsBytesForEveryScalarValueButThoseMovedIn202
 TEST_F(MessageBytesAgainstQt, GivesQtsBytesForALongTextInOnePiece)
 {
     // Every scalar value Qt and we agree on, in order, with runs of ASCII of
-    // every length from 0 to 16 between them, so the copy of ASCII runs
-    // starts and stops at every alignment.
+    // every length from 0 to 32 between them, so that a run of ASCII ends at
+    // every place in the first and second block the scan takes of it.
     std::map<char32_t, bool> changed;
     for (const CodeCase& row : kChangedIn2022)
         changed.emplace(row.scalarValue, true);
@@ -76,7 +76,7 @@ TEST_F(MessageBytesAgainstQt, GivesQtsBytesForALongTextInOnePiece)
         if (IsLineBreak(scalarValue) || changed.contains(scalarValue))
             continue;
         text += Utf16(scalarValue);
-        text.append(scalarValue % 17, static_cast<char16_t>(u'!' + scalarValue % 90));
+        text.append(scalarValue % 33, static_cast<char16_t>(u'!' + scalarValue % 90));
     }
     const std::string ours = MessageBytes(text);
     const std::string qts = QtBytes(encoder, text);

@@ -151,18 +151,29 @@ TEST(MessageBytes, GivesEveryScalarValueACodeOfItsOwn)
     }
 }
 
+// This build scans ASCII on the path it is meant to: SSE2 on x86-64, and the
+// portable path elsewhere and in the tests' portable twin.
+TEST(MessageBytes, ScansAsciiOnThePathOfThisBuild) { EXPECT_EQ(AsciiScanUnits(), ZENTAVO_EXPECTED_SCAN_UNITS); }
+
 // Characters that take each way through the scan: breaks of every spelling,
-// two- and four-byte codes, pairs and lone surrogates.
+// two- and four-byte codes, pairs and lone surrogates, NUL, and units on
+// either side of where a unit narrowed to a byte saturates (0xFF and 0x100,
+// 0x7FFF and 0x8000).
 const std::u16string_view kSpecials[] = {
-    u"\r\n", u"\r",         u"\n",   u"\u2028", u"\u2029", u"\n\r",   u"\r\r\n",
-    u"中",   u"\U0001F600", u"\x80", u"\xFFFF", u"\xD83D", u"\xDE00",
+    u"\r\n",   u"\r",     u"\n",     u"\u2028", u"\u2029",     u"\n\r",
+    u"\r\r\n", u"中",     u"\x80",   u"\xFF",   u"\x100",      u"\x7FFF",
+    u"\x8000", u"\xFFFF", u"\xD83D", u"\xDE00", u"\U0001F600", std::u16string_view(u"\0", 1),
 };
+
+// The most units the scan takes at a time on any path.
+constexpr std::size_t kWidestScan = 16;
 
 TEST(MessageBytes, AgreesWithTheRuleAtEveryOffset)
 {
     // Each special, alone and in pairs, at every offset of a text of
     // neighbours that only look like breaks (tab, form feed, shift out,
-    // U+2027, U+202A), so that every position within a scanned block is covered.
+    // U+2027, U+202A), longer than a scanned block, so that every position
+    // within one is covered.
     const std::u16string filler = u"ab\tc\fd\u2027e\u202Afghij\u000Eklmnopqrstuvw";
     for (const std::u16string_view first : kSpecials) {
         for (const std::u16string_view second : kSpecials) {
@@ -187,8 +198,8 @@ TEST(MessageBytes, CopiesAsciiByteForByte)
             bytes += static_cast<char>(unit);
         }
     }
-    // Every alignment of the text against the four-unit blocks.
-    for (std::size_t start = 0; start < 4; ++start)
+    // Every length of the text's last, short block.
+    for (std::size_t start = 0; start < kWidestScan; ++start)
         EXPECT_EQ(MessageBytes(std::u16string_view(text).substr(start)), bytes.substr(start));
 }
 
@@ -196,13 +207,13 @@ TEST(MessageBytes, AgreesWithTheRuleAcrossLongTexts)
 {
     // The bytes are counted in one pass and written in a second, straight
     // into storage of the counted size: a special deep in a long ASCII run,
-    // at every offset against the four-unit blocks there, must come out
+    // at every offset against the scanned blocks there, must come out
     // whole and counted alike, a pair or a CR LF across a block included.
     constexpr std::size_t kLength = 5 * 4096 + 7;
     const std::u16string ascii(kLength, u'x');
     for (const std::u16string_view special : kSpecials) {
         for (const std::size_t around : {std::size_t{4096}, std::size_t{8192}}) {
-            for (std::size_t at = around - 9; at <= around + 9; ++at) {
+            for (std::size_t at = around - kWidestScan; at <= around + kWidestScan; ++at) {
                 std::u16string text = ascii;
                 text.insert(at, special);
                 SCOPED_TRACE(::testing::Message() << "special at " << at);

@@ -25,7 +25,12 @@ void TextBox::insertFromMimeData(const QMimeData* source)
         return;
     // A long paste takes the box a while to lay out.
     const WaitCursor waiting;
-    QPlainTextEdit::insertFromMimeData(source);
+    // The text goes in with one insert at the cursor, over the selection, one
+    // undo step, and the box scrolls to the cursor as it moves: Qt's own
+    // paste first builds a document of the text on its own and then copies
+    // that in, which takes twice as long. Only the text is taken, whatever
+    // else the data offers (HTML, an image).
+    insertPlainText(source->text());
 }
 
 }  // namespace zentavo

@@ -5,8 +5,9 @@
 namespace zentavo {
 
 // A multi-line text box whose every paste route (keys, middle click, context
-// menu, drop) takes text only: a paste that brings no text, as from an empty
-// clipboard or an owner that never answers, changes nothing.
+// menu, drop) takes text only, as plain text in one insert: a paste that
+// brings no text, as from an empty clipboard or an owner that never answers,
+// changes nothing.
 class TextBox : public QPlainTextEdit {
     Q_OBJECT
 
