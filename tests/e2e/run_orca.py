@@ -1,7 +1,13 @@
-"""Runs Orca, the screen reader, with its debug log written a line at a time, so
-that a case reads what Orca says as it says it: Orca opens the log with the
-file's default buffering, which holds back the last few kilobytes until Orca
-ends.  Run with Debian's own Python, whose packages Orca is built on.
+"""Runs Orca, the screen reader, for one case, beside any other Orca of this user:
+  - its debug log written a line at a time, so that the case reads what Orca
+    says as it says it (Orca opens it with the file's default buffering, which
+    holds back the last few kilobytes until Orca ends);
+  - without its check for other Orca processes of the user, whose speech and
+    desktop are their own: this one runs on a display, session bus and
+    accessibility bus of the case's own. Orca would otherwise refuse to start
+    beside another case's, and with --replace it would kill them, the user's
+    own screen reader among them.
+Run with Debian's own Python, whose packages Orca is built on.
 
 Usage: /usr/bin/python3 run_orca.py LOG"""
 
@@ -22,8 +28,13 @@ def main():
         return plain_open(file, mode, *args, **kwargs)
 
     builtins.open = open_log_line_buffered
-    sys.argv = [ORCA, "--debug-file=" + log, "--replace"]
-    runpy.run_path(ORCA, run_name="__main__")
+    # Loaded under another name, Orca's launcher defines its functions without
+    # running; its main then reads the replaced check from its own globals.
+    launcher = runpy.run_path(ORCA, run_name="orca_launcher")
+    orca_main = launcher["main"]
+    orca_main.__globals__["otherOrcas"] = lambda: []
+    sys.argv = [ORCA, "--debug-file=" + log]
+    sys.exit(orca_main())
 
 
 if __name__ == "__main__":
