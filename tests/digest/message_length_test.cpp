@@ -41,17 +41,16 @@ TEST(MessageLength, BitCountOfLongMessagesFillsBothWords)
     if constexpr (std::endian::native != std::endian::little) {
         GTEST_SKIP() << "Finish reads every Word of the message on this host";
     }
-    // From 2^29 bytes on the bit count no longer fits 32 bits; the last row
-    // is the longest message there is.
+    // One length for each count of last bytes, 0 to 3.
     const struct {
         std::size_t length;
         std::uint32_t high;  // the bit count's upper 32 bits
     } cases[] = {
-        {(std::size_t{1} << 29) - 1, 0},
-        {std::size_t{1} << 29, 1},
-        {(std::size_t{1} << 30) + 5, 2},
-        {(std::size_t{3} << 29) + 58, 3},
-        {MaxMessageBytes, 3},
+        {(std::size_t{1} << 29) - 1, 0},   // the longest whose bit count fits 32 bits
+        {std::size_t{1} << 29, 1},         // the first that needs the high Word
+        {(std::size_t{1} << 30) + 5, 2},   // the high Word's second bit
+        {(std::size_t{3} << 29) + 58, 3},  // 58 more than a multiple of 64: a block of zero fill
+        {MaxMessageBytes, 3},              // the longest message there is
     };
     const unsigned char lastBytes[] = {0xA5, 0x5A, 0xC3};
     for (const auto& c : cases) {

@@ -32,11 +32,6 @@
 namespace zentavo {
 namespace {
 
-[[nodiscard]] QString FromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // OpenSSL's MD5 of bytes written out in hex, as lower-case hex.
 [[nodiscard]] QString IndependentMd5(const char* hexBytes)
 {
@@ -60,14 +55,14 @@ protected:
     }
 
     template <typename Widget = QWidget>
-    [[nodiscard]] Widget* control(std::string_view name) const
+    [[nodiscard]] Widget* control(ControlId id) const
     {
-        return window->findChild<Widget*>(FromUtf8(name));
+        return qobject_cast<Widget*>(window->control(id));
     }
 
-    [[nodiscard]] QPlainTextEdit* text1() const { return control<QPlainTextEdit>("Text1"); }
-    [[nodiscard]] QPlainTextEdit* text2() const { return control<QPlainTextEdit>("Text2"); }
-    void click(std::string_view button) const { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
+    [[nodiscard]] QPlainTextEdit* text1() const { return control<QPlainTextEdit>(ControlId::Text1); }
+    [[nodiscard]] QPlainTextEdit* text2() const { return control<QPlainTextEdit>(ControlId::Text2); }
+    void click(ControlId button) const { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
 
     std::unique_ptr<MainWindow> window;
 };
@@ -105,29 +100,30 @@ TEST_F(MainWindowTest, BuildsEveryControlOfTheTableWhereItSays)
     EXPECT_EQ(window->size(), QSize(457, 305));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
 
-    QStringList windowChildren;
+    // Texts are compared as the table's UTF-8 bytes.
+    std::vector<const QObject*> windowChildren;
     for (const ControlLayout& layout : kControls) {
         SCOPED_TRACE(std::string(layout.name));
-        const QWidget* widget = control(layout.name);
+        const QWidget* widget = control(layout.id);
         ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->objectName().toStdString(), layout.name);
         EXPECT_TRUE(IsOfKind(*widget, layout.kind));
-        EXPECT_EQ(widget->parentWidget()->objectName(),
-                  layout.parent ? FromUtf8(LayoutOf(*layout.parent).name) : window->objectName());
+        EXPECT_EQ(widget->parentWidget(), layout.parent ? control(*layout.parent) : window.get());
         EXPECT_EQ(widget->geometry(), QRect(TwipsToPixels(layout.left), TwipsToPixels(layout.top),
                                             TwipsToPixels(layout.width), TwipsToPixels(layout.height)));
         if (layout.kind != ControlKind::Picture) {
-            EXPECT_EQ(CaptionOf(*widget), FromUtf8(layout.caption));
+            EXPECT_EQ(CaptionOf(*widget).toStdString(), layout.caption);
         }
         EXPECT_TRUE(widget->isVisible());
         if (!layout.parent)
-            windowChildren.append(FromUtf8(layout.name));
+            windowChildren.push_back(widget);
     }
 
     // The window creates its controls in the order of the table.
-    QStringList created;
+    std::vector<const QObject*> created;
     for (const QObject* child : window->children()) {
         if (child->isWidgetType())
-            created.append(child->objectName());
+            created.push_back(child);
     }
     EXPECT_EQ(created, windowChildren);
 }
@@ -136,23 +132,23 @@ TEST_F(MainWindowTest, TableHoldsTheDesignersPixelsAndCaptions)
 {
     // The designer's layout at 96 dpi, in pixels, with its captions.
     struct Expected {
-        const char* name = nullptr;
+        ControlId id;
         QRect pixels;
         const char* caption = nullptr;
     };
     // Two controls to a line.
     // clang-format off
     const Expected expected[] = {
-        {"Command3", {384, 272, 65, 25}, "退出"},   {"Command2", {304, 272, 65, 25}, "清空"},
-        {"Frame2", {224, 80, 233, 185}, "MD5加密后"}, {"Text2", {24, 24, 201, 145}, ""},
-        {"Frame1", {0, 80, 217, 185}, "输入框"},    {"Text1", {8, 24, 201, 145}, ""},
-        {"Command1", {224, 272, 65, 25}, "转换"},   {"Label1", {0, 272, 217, 33}, nullptr},
-        {"Image1", {0, 0, 456, 76}, ""},
+        {ControlId::Command3, {384, 272, 65, 25}, "退出"},   {ControlId::Command2, {304, 272, 65, 25}, "清空"},
+        {ControlId::Frame2, {224, 80, 233, 185}, "MD5加密后"}, {ControlId::Text2, {24, 24, 201, 145}, ""},
+        {ControlId::Frame1, {0, 80, 217, 185}, "输入框"},    {ControlId::Text1, {8, 24, 201, 145}, ""},
+        {ControlId::Command1, {224, 272, 65, 25}, "转换"},   {ControlId::Label1, {0, 272, 217, 33}, nullptr},
+        {ControlId::Image1, {0, 0, 456, 76}, ""},
     };
     // clang-format on
     for (const Expected& row : expected) {
-        SCOPED_TRACE(row.name);
-        const QWidget* widget = control(row.name);
+        SCOPED_TRACE(std::string(LayoutOf(row.id).name));
+        const QWidget* widget = control(row.id);
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->geometry(), row.pixels);
         if (row.caption != nullptr && *row.caption != '\0') {
@@ -177,7 +173,7 @@ TEST_F(MainWindowTest, BannerShowsAtItsNaturalSizeAndScreenDensity)
     if (expected.size() != devicePixels)
         expected = expected.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
-    auto* picture = control<QLabel>("Image1");
+    auto* picture = control<QLabel>(ControlId::Image1);
     const QPixmap banner = picture->pixmap();
     ASSERT_FALSE(banner.isNull());
     EXPECT_EQ(banner.deviceIndependentSize(), QSizeF(456, 76));
@@ -200,7 +196,7 @@ TEST_F(MainWindowTest, ScreenChangeDrawsTheBannerFromTheTwinOfTheNewScreen)
     if (plain == nullptr || dense == nullptr || dense->devicePixelRatio() != 2)
         GTEST_SKIP() << "needs a screen of ratio 1 and one of ratio 2";
 
-    auto* picture = control<QLabel>("Image1");
+    auto* picture = control<QLabel>(ControlId::Image1);
     for (QScreen* screen : {dense, plain, dense}) {
         SCOPED_TRACE(screen->name().toStdString());
         window->move(screen->geometry().topLeft() + QPoint(40, 40));
@@ -216,7 +212,7 @@ TEST_F(MainWindowTest, ScreenChangeDrawsTheBannerFromTheTwinOfTheNewScreen)
 TEST_F(MainWindowTest, PaintsWhiteBackgroundsAndGreyButtons)
 {
     // A focused button keeps its face; focus shows as a dotted line.
-    control("Command2")->setFocus();
+    control(ControlId::Command2)->setFocus();
     const QImage shot = window->grab().toImage();
     const auto colourAt = [&](int x, int y) {
         return shot.pixelColor(QPoint(x, y) * window->devicePixelRatio()).rgb() & 0xFFFFFF;
@@ -224,8 +220,8 @@ TEST_F(MainWindowTest, PaintsWhiteBackgroundsAndGreyButtons)
     // Points clear of borders and captions: a button's face beside its caption,
     // a frame's margin beside its box, the gap between label and buttons.
     const qreal ratio = window->devicePixelRatioF();
-    for (const char* button : {"Command1", "Command2", "Command3"}) {
-        SCOPED_TRACE(button);
+    for (const ControlId button : {ControlId::Command1, ControlId::Command2, ControlId::Command3}) {
+        SCOPED_TRACE(std::string(LayoutOf(button).name));
         const QRect face = control(button)->geometry();
         EXPECT_EQ(colourAt(face.left() + 6, face.center().y()), 0xE0E0E0u);
         // The dark right and bottom edges run to the very corners at any
@@ -253,10 +249,11 @@ TEST_F(MainWindowTest, PaintsWhiteBackgroundsAndGreyButtons)
 TEST_F(MainWindowTest, FocusStartsInTheInputBoxAndTabFollowsTheTabIndexes)
 {
     EXPECT_EQ(QApplication::focusWidget(), text1());
-    const char* const order[] = {"Command1", "Command2", "Command3", "Text2", "Text1"};
-    for (const char* next : order) {
+    const ControlId order[] = {ControlId::Command1, ControlId::Command2, ControlId::Command3, ControlId::Text2,
+                               ControlId::Text1};
+    for (const ControlId next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), control(next)) << "expected " << next;
+        EXPECT_EQ(QApplication::focusWidget(), control(next)) << "expected " << LayoutOf(next).name;
     }
     EXPECT_TRUE(text1()->toPlainText().isEmpty()) << "Tab must not insert a tab character";
 }
@@ -288,11 +285,11 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedButtonYetNoButtonIsTheDefault)
         SCOPED_TRACE(enter.name);
         text1()->setPlainText("abc");
         text2()->clear();
-        control("Command1")->setFocus();
-        QTest::keyClick(control("Command1"), enter.key, enter.modifiers);
+        control(ControlId::Command1)->setFocus();
+        QTest::keyClick(control(ControlId::Command1), enter.key, enter.modifiers);
         EXPECT_EQ(text2()->toPlainText(), IndependentMd5("616263"));
-        control("Command2")->setFocus();
-        QTest::keyClick(control("Command2"), enter.key, enter.modifiers);
+        control(ControlId::Command2)->setFocus();
+        QTest::keyClick(control(ControlId::Command2), enter.key, enter.modifiers);
         EXPECT_TRUE(text1()->toPlainText().isEmpty());
         EXPECT_TRUE(text2()->toPlainText().isEmpty());
         // In the input box Enter still breaks the line.
@@ -303,11 +300,11 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedButtonYetNoButtonIsTheDefault)
     // With a modifier it is another key, which a button leaves alone.
     text1()->setPlainText("abc");
     text2()->clear();
-    QTest::keyClick(control("Command1"), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(control(ControlId::Command1), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(text2()->toPlainText().isEmpty());
-    for (const char* name : {"Command1", "Command2", "Command3"}) {
-        EXPECT_FALSE(control<QPushButton>(name)->isDefault()) << name;
-        EXPECT_FALSE(control<QPushButton>(name)->autoDefault()) << name;
+    for (const ControlId button : {ControlId::Command1, ControlId::Command2, ControlId::Command3}) {
+        EXPECT_FALSE(control<QPushButton>(button)->isDefault()) << LayoutOf(button).name;
+        EXPECT_FALSE(control<QPushButton>(button)->autoDefault()) << LayoutOf(button).name;
     }
 }
 
@@ -334,7 +331,7 @@ TEST_F(MainWindowTest, ConvertShowsTheDigestOfTheInputsBytes)
     for (const ConvertCase& row : kConvertCases) {
         SCOPED_TRACE(row.name);
         text1()->setPlainText(QString::fromUtf8(row.input));
-        click("Command1");
+        click(ControlId::Command1);
         EXPECT_EQ(text2()->toPlainText(), IndependentMd5(row.gb18030));
     }
 }
@@ -349,13 +346,13 @@ TEST_F(MainWindowTest, DigestTextDigestsTheTextAsGiven)
 TEST_F(MainWindowTest, ConvertOnEmptyInputKeepsTheEarlierDigest)
 {
     text1()->setPlainText("abc");
-    click("Command1");
+    click(ControlId::Command1);
     const QString earlier = text2()->toPlainText();
     ASSERT_EQ(earlier, IndependentMd5("616263"));
 
     text1()->clear();
     QSignalSpy changes(text2(), &QPlainTextEdit::textChanged);
-    click("Command1");
+    click(ControlId::Command1);
     EXPECT_EQ(text2()->toPlainText(), earlier);
     EXPECT_EQ(changes.count(), 0);
 }
@@ -376,7 +373,7 @@ TEST_F(MainWindowTest, ConvertOnEmptyInputKeepsTheEarlierDigest)
 TEST_F(MainWindowTest, ConvertWithoutTheMemoryItNeedsIsExplainedAndChangesNothing)
 {
     text1()->setPlainText("abc");
-    click("Command1");
+    click(ControlId::Command1);
     const QString earlier = text2()->toPlainText();
 
     // Short lines: one long line takes the box minutes to lay out.
@@ -393,19 +390,20 @@ TEST_F(MainWindowTest, ConvertWithoutTheMemoryItNeedsIsExplainedAndChangesNothin
             const QCursor* cursor = QGuiApplication::overrideCursor();
             cursorDuring = cursor ? cursor->shape() : Qt::ArrowCursor;
         });
-        click("Command1");
+        click(ControlId::Command1);
         EXPECT_GT(limit.refusals(), 0U);
     }
     EXPECT_EQ(cursorDuring, Qt::WaitCursor);
-    EXPECT_TRUE(shown->contains(FromUtf8(kOutOfMemoryNotice.text))) << shown->toStdString();
-    EXPECT_TRUE(shown->contains(FromUtf8(kOutOfMemoryNotice.detail))) << shown->toStdString();
+    const std::string shownBytes = shown->toStdString();
+    EXPECT_NE(shownBytes.find(kOutOfMemoryNotice.text), std::string::npos) << shownBytes;
+    EXPECT_NE(shownBytes.find(kOutOfMemoryNotice.detail), std::string::npos) << shownBytes;
     EXPECT_EQ(text1()->toPlainText(), large);
     EXPECT_EQ(text2()->toPlainText(), earlier);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     // With the memory back, the same text gives its digest and no notice.
     const auto none = CloseNextMessageBox();
-    click("Command1");
+    click(ControlId::Command1);
     QApplication::processEvents();
     EXPECT_TRUE(none->isEmpty());
     EXPECT_EQ(text2()->toPlainText(), window->DigestText(large));
@@ -414,22 +412,21 @@ TEST_F(MainWindowTest, ConvertWithoutTheMemoryItNeedsIsExplainedAndChangesNothin
 TEST_F(MainWindowTest, ClearEmptiesTheInputThenTheOutput)
 {
     text1()->setPlainText("abc");
-    click("Command1");
-    QStringList emptied;
+    click(ControlId::Command1);
+    std::vector<const QPlainTextEdit*> emptied;
     for (QPlainTextEdit* box : {text1(), text2()}) {
-        QObject::connect(box, &QPlainTextEdit::textChanged, box,
-                         [&emptied, box] { emptied.append(box->objectName()); });
+        QObject::connect(box, &QPlainTextEdit::textChanged, box, [&emptied, box] { emptied.push_back(box); });
     }
-    click("Command2");
+    click(ControlId::Command2);
     EXPECT_TRUE(text1()->toPlainText().isEmpty());
     EXPECT_TRUE(text2()->toPlainText().isEmpty());
-    EXPECT_EQ(emptied, QStringList({"Text1", "Text2"}));
+    EXPECT_EQ(emptied, (std::vector<const QPlainTextEdit*>{text1(), text2()}));
 }
 
 TEST_F(MainWindowTest, OutputBoxRefusesTypingAndPastingButSelectsAndCopies)
 {
     text1()->setPlainText("abc");
-    click("Command1");
+    click(ControlId::Command1);
     const QString digest = text2()->toPlainText();
 
     text2()->setFocus();
@@ -462,7 +459,7 @@ TEST_F(MainWindowTest, LongLinesWrapAndScrollVertically)
 TEST_F(MainWindowTest, ExitEndsTheProcessAtOnceWithStatusZero)
 {
     text1()->setPlainText("unsaved");
-    EXPECT_EXIT(click("Command3"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(click(ControlId::Command3), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -25,6 +25,10 @@ public:
     // character as its GB18030-2022 bytes.
     [[nodiscard]] QString DigestText(const QString& sMessage) const;
 
+    // The control of the layout table's row for id.
+    // cppcheck-suppress CastIntegerToAddressAtReturn ; the element is a QWidget*, not an integer
+    [[nodiscard]] QWidget* control(ControlId id) const { return m_controls[IndexOf(id)]; }
+
 private slots:
     void convertClicked();
     void clearClicked();
@@ -34,8 +38,6 @@ private:
     void createControls();
     void chainTabOrder();
     void connectButtons();
-    // cppcheck-suppress CastIntegerToAddressAtReturn ; the element is a QWidget*, not an integer
-    [[nodiscard]] QWidget* control(ControlId id) const { return m_controls[IndexOf(id)]; }
 
     std::array<QWidget*, kControlCount> m_controls{};
     QPlainTextEdit* m_text1 = nullptr;
