@@ -36,8 +36,8 @@ TEST(MessageBytes, AViewEndsWhereItSaysThoughItsBufferGoesOn)
         // place against the four-unit blocks of the scan.
         for (std::size_t ascii = 0; ascii <= 9; ++ascii) {
             SCOPED_TRACE(::testing::Message() << c.name << " after " << ascii << " ASCII units");
-            const std::u16string buffer = std::u16string(ascii, u'x') + std::u16string(c.lastUnit) +
-                                          std::u16string(c.next) + u"tail";
+            const std::u16string buffer =
+                std::u16string(ascii, u'x') + std::u16string(c.lastUnit) + std::u16string(c.next) + u"tail";
             const std::u16string_view view = std::u16string_view(buffer).substr(0, ascii + 1);
             const std::string expected = std::string(ascii, 'x') + std::string(c.bytes);
             ASSERT_EQ(MessageBytesLength(view), expected.size());
