@@ -132,7 +132,7 @@ TEST_F(MainWindowTest, TableHoldsTheDesignersPixelsAndCaptions)
 {
     // The designer's layout at 96 dpi, in pixels, with its captions.
     struct Expected {
-        ControlId id;
+        ControlId id{};
         QRect pixels;
         const char* caption = nullptr;
     };
