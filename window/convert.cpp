@@ -2,7 +2,6 @@
 
 #include "digest/digest.h"
 #include "digest/message_packing.h"
-#include "digest/word_error.h"
 #include "text/message_bytes.h"
 
 #include <cstdint>
@@ -32,7 +31,10 @@ ConvertResult ConvertText(std::u16string_view sText) noexcept
     if (sText.empty())
         return {ConvertOutcome::Unchanged, {}};
     // Counted first, so that a text too long for the digest is told apart
-    // before any memory is asked for it.
+    // before any memory is asked for it and before the 64-bit count is
+    // narrowed to a size. The engine throws WordError only for a message
+    // longer than this and for a shift count outside 0 to 31, which its fixed
+    // shifts never are, so none can come from the digest below.
     const std::uint64_t length = MessageBytesLength(sText);
     if (length > MaxMessageBytes)
         return {ConvertOutcome::TooLong, {}};
@@ -40,8 +42,6 @@ ConvertResult ConvertText(std::u16string_view sText) noexcept
         PaddedMessage message(static_cast<std::size_t>(length));
         WriteMessageBytes(sText, message.bytes());
         return {ConvertOutcome::Digest, DigestText(std::move(message))};
-    } catch (const WordError&) {
-        return {ConvertOutcome::TooLong, {}};
     } catch (const std::bad_alloc&) {
         return {ConvertOutcome::OutOfMemory, {}};
     }

@@ -194,6 +194,18 @@ TEST(ConvertText, ATextLongerThanTheEngineCountsGivesItsNoticeBeforeAnyMemory)
     EXPECT_EQ(result.outcome, ConvertOutcome::TooLong);
     EXPECT_EQ(result.notice(), &kTooLongNotice);
 }
+
+TEST(ConvertText, TheLongestTextTheEngineCountsIsNotTooLong)
+{
+    // Its message is asked for; the limit refuses it, which tells that the
+    // text was not turned away as too long, without 2 GiB being written.
+    const RepeatedPage longest(MaxMessageBytes);
+    ASSERT_EQ(longest.text().size(), MaxMessageBytes);
+    const AllocationLimit limit(4096);
+    const ConvertResult result = ConvertText(longest.text());
+    EXPECT_GT(limit.refusals(), 0U);
+    EXPECT_EQ(result.outcome, ConvertOutcome::OutOfMemory);
+}
 #endif
 
 }  // namespace

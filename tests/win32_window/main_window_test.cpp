@@ -43,12 +43,14 @@ using zentavo::testing::PutOnClipboard;
 using zentavo::testing::ShownNotice;
 using zentavo::win32::WindowText;
 
-[[nodiscard]] std::wstring Widen(std::string_view utf8)
+// What the window showed as UTF-8, to compare with the layout table's bytes.
+[[nodiscard]] std::string Utf8Of(std::wstring_view shown)
 {
-    std::wstring wide(utf8.size(), L'\0');
-    wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                                             wide.data(), static_cast<int>(wide.size()))));
-    return wide;
+    const int units = static_cast<int>(shown.size());
+    std::string bytes(static_cast<std::size_t>(units) * 3, '\0');
+    bytes.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, shown.data(), units, bytes.data(),
+                                                              static_cast<int>(bytes.size()), nullptr, nullptr)));
+    return bytes;
 }
 
 // The notice as the window must show it: under the program's name, the
@@ -56,12 +58,12 @@ using zentavo::win32::WindowText;
 void ExpectShown(const std::vector<ShownNotice>& shown, const Notice& notice)
 {
     ASSERT_EQ(shown.size(), 1u) << "want one message box";
-    EXPECT_EQ(shown[0].title, Widen(zentavo::kWindowTitle));
-    const std::wstring& text = shown[0].text;
-    const std::size_t headline = text.find(Widen(notice.text));
-    const std::size_t detail = text.find(Widen(notice.detail));
+    EXPECT_EQ(Utf8Of(shown[0].title), zentavo::kWindowTitle);
+    const std::string text = Utf8Of(shown[0].text);
+    const std::size_t headline = text.find(notice.text);
+    const std::size_t detail = text.find(notice.detail);
     EXPECT_EQ(headline, 0u) << "the headline does not open the message";
-    EXPECT_NE(detail, std::wstring::npos) << "the detail is missing";
+    EXPECT_NE(detail, std::string::npos) << "the detail is missing";
     EXPECT_GT(detail, headline);
 }
 

@@ -36,11 +36,6 @@
 namespace zentavo {
 namespace {
 
-[[nodiscard]] QString FromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // OpenSSL's MD5 of bytes written out in hex, as lower-case hex.
 [[nodiscard]] QString IndependentMd5(const char* hexBytes)
 {
@@ -64,14 +59,14 @@ protected:
     }
 
     template <typename Widget = QWidget>
-    [[nodiscard]] Widget* control(std::string_view name) const
+    [[nodiscard]] Widget* control(ControlId id) const
     {
-        return window->findChild<Widget*>(FromUtf8(name));
+        return qobject_cast<Widget*>(window->control(id));
     }
 
-    [[nodiscard]] QPlainTextEdit* text1() const { return control<QPlainTextEdit>("Text1"); }
-    [[nodiscard]] QPlainTextEdit* text2() const { return control<QPlainTextEdit>("Text2"); }
-    void click(std::string_view button) const { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
+    [[nodiscard]] QPlainTextEdit* text1() const { return control<QPlainTextEdit>(ControlId::Text1); }
+    [[nodiscard]] QPlainTextEdit* text2() const { return control<QPlainTextEdit>(ControlId::Text2); }
+    void click(ControlId button) const { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
 
     std::unique_ptr<MainWindow> window;
 };
@@ -109,30 +104,31 @@ TEST_F(MainWindowTest, BuildsEveryControlOfTheTableWhereItSays)
     EXPECT_EQ(window->size(), QSize(457, 305));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
 
-    QStringList windowChildren;
+    // Texts are compared as the table's UTF-8 bytes.
+    std::vector<const QObject*> windowChildren;
     for (const ControlLayout& layout : kControls) {
         SCOPED_TRACE(std::string(layout.name));
-        const QWidget* widget = control(layout.name);
+        const QWidget* widget = control(layout.id);
         ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->objectName().toStdString(), layout.name);
         EXPECT_TRUE(IsOfKind(*widget, layout.kind));
-        EXPECT_EQ(widget->parentWidget()->objectName(),
-                  layout.parent ? FromUtf8(LayoutOf(*layout.parent).name) : window->objectName());
+        EXPECT_EQ(widget->parentWidget(), layout.parent ? control(*layout.parent) : window.get());
         EXPECT_EQ(widget->geometry(), QRect(TwipsToPixels(layout.left), TwipsToPixels(layout.top),
                                             TwipsToPixels(layout.width), TwipsToPixels(layout.height)));
         if (layout.kind != ControlKind::Picture) {
-            EXPECT_EQ(CaptionOf(*widget), FromUtf8(layout.caption));
+            EXPECT_EQ(CaptionOf(*widget).toStdString(), layout.caption);
         }
         EXPECT_TRUE(widget->isVisible());
         if (!layout.parent)
-            windowChildren.append(FromUtf8(layout.name));
+            windowChildren.push_back(widget);
     }
 
     // The window creates its controls in the order of the table.
-    QStringList created;
+    std::vector<const QObject*> created;
     for (const QObject* child : window->children()) {
         // The announcer, of no size, is no control of the table.
         if (child->isWidgetType() && qobject_cast<const Announcer*>(child) == nullptr)
-            created.append(child->objectName());
+            created.push_back(child);
     }
     EXPECT_EQ(created, windowChildren);
 }
@@ -141,23 +137,23 @@ TEST_F(MainWindowTest, TableHoldsTheDesignersPixelsAndCaptions)
 {
     // The designer's layout at 96 dpi, in pixels, with its captions.
     struct Expected {
-        const char* name = nullptr;
+        ControlId id{};
         QRect pixels;
         const char* caption = nullptr;
     };
     // Two controls to a line.
     // clang-format off
     const Expected expected[] = {
-        {"Command3", {384, 272, 65, 25}, "退出"},   {"Command2", {304, 272, 65, 25}, "清空"},
-        {"Frame2", {224, 80, 233, 185}, "MD5加密后"}, {"Text2", {24, 24, 201, 145}, ""},
-        {"Frame1", {0, 80, 217, 185}, "输入框"},    {"Text1", {8, 24, 201, 145}, ""},
-        {"Command1", {224, 272, 65, 25}, "转换"},   {"Label1", {0, 272, 217, 33}, nullptr},
-        {"Image1", {0, 0, 456, 76}, ""},
+        {ControlId::Command3, {384, 272, 65, 25}, "退出"},   {ControlId::Command2, {304, 272, 65, 25}, "清空"},
+        {ControlId::Frame2, {224, 80, 233, 185}, "MD5加密后"}, {ControlId::Text2, {24, 24, 201, 145}, ""},
+        {ControlId::Frame1, {0, 80, 217, 185}, "输入框"},    {ControlId::Text1, {8, 24, 201, 145}, ""},
+        {ControlId::Command1, {224, 272, 65, 25}, "转换"},   {ControlId::Label1, {0, 272, 217, 33}, nullptr},
+        {ControlId::Image1, {0, 0, 456, 76}, ""},
     };
     // clang-format on
     for (const Expected& row : expected) {
-        SCOPED_TRACE(row.name);
-        const QWidget* widget = control(row.name);
+        SCOPED_TRACE(std::string(LayoutOf(row.id).name));
+        const QWidget* widget = control(row.id);
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->geometry(), row.pixels);
         if (row.caption != nullptr && *row.caption != '\0') {
@@ -182,7 +178,7 @@ TEST_F(MainWindowTest, BannerShowsAtItsNaturalSizeAndScreenDensity)
     if (expected.size() != devicePixels)
         expected = expected.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
-    auto* picture = control<QLabel>("Image1");
+    auto* picture = control<QLabel>(ControlId::Image1);
     const QPixmap banner = picture->pixmap();
     ASSERT_FALSE(banner.isNull());
     EXPECT_EQ(banner.deviceIndependentSize(), QSizeF(456, 76));
@@ -205,7 +201,7 @@ TEST_F(MainWindowTest, ScreenChangeDrawsTheBannerFromTheTwinOfTheNewScreen)
     if (plain == nullptr || dense == nullptr || dense->devicePixelRatio() != 2)
         GTEST_SKIP() << "needs a screen of ratio 1 and one of ratio 2";
 
-    auto* picture = control<QLabel>("Image1");
+    auto* picture = control<QLabel>(ControlId::Image1);
     for (QScreen* screen : {dense, plain, dense}) {
         SCOPED_TRACE(screen->name().toStdString());
         window->move(screen->geometry().topLeft() + QPoint(40, 40));
@@ -221,7 +217,7 @@ TEST_F(MainWindowTest, ScreenChangeDrawsTheBannerFromTheTwinOfTheNewScreen)
 TEST_F(MainWindowTest, PaintsWhiteBackgroundsAndGreyButtons)
 {
     // A focused button keeps its face; focus shows as a dotted line.
-    control("Command2")->setFocus();
+    control(ControlId::Command2)->setFocus();
     const QImage shot = window->grab().toImage();
     const auto colourAt = [&](int x, int y) {
         return shot.pixelColor(QPoint(x, y) * window->devicePixelRatio()).rgb() & 0xFFFFFF;
@@ -229,8 +225,8 @@ TEST_F(MainWindowTest, PaintsWhiteBackgroundsAndGreyButtons)
     // Points clear of borders and captions: a button's face beside its caption,
     // a frame's margin beside its box, the gap between label and buttons.
     const qreal ratio = window->devicePixelRatioF();
-    for (const char* button : {"Command1", "Command2", "Command3"}) {
-        SCOPED_TRACE(button);
+    for (const ControlId button : {ControlId::Command1, ControlId::Command2, ControlId::Command3}) {
+        SCOPED_TRACE(std::string(LayoutOf(button).name));
         const QRect face = control(button)->geometry();
         EXPECT_EQ(colourAt(face.left() + 6, face.center().y()), 0xE0E0E0u);
         // The dark right and bottom edges run to the very corners at any
@@ -258,10 +254,11 @@ TEST_F(MainWindowTest, PaintsWhiteBackgroundsAndGreyButtons)
 TEST_F(MainWindowTest, FocusStartsInTheInputBoxAndTabFollowsTheTabIndexes)
 {
     EXPECT_EQ(QApplication::focusWidget(), text1());
-    const char* const order[] = {"Command1", "Command2", "Command3", "Text2", "Text1"};
-    for (const char* next : order) {
+    const ControlId order[] = {ControlId::Command1, ControlId::Command2, ControlId::Command3, ControlId::Text2,
+                               ControlId::Text1};
+    for (const ControlId next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), control(next)) << "expected " << next;
+        EXPECT_EQ(QApplication::focusWidget(), control(next)) << "expected " << LayoutOf(next).name;
     }
     EXPECT_TRUE(text1()->toPlainText().isEmpty()) << "Tab must not insert a tab character";
 }
@@ -293,11 +290,11 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedButtonYetNoButtonIsTheDefault)
         SCOPED_TRACE(enter.name);
         text1()->setPlainText("abc");
         text2()->clear();
-        control("Command1")->setFocus();
-        QTest::keyClick(control("Command1"), enter.key, enter.modifiers);
+        control(ControlId::Command1)->setFocus();
+        QTest::keyClick(control(ControlId::Command1), enter.key, enter.modifiers);
         EXPECT_EQ(text2()->toPlainText(), IndependentMd5("616263"));
-        control("Command2")->setFocus();
-        QTest::keyClick(control("Command2"), enter.key, enter.modifiers);
+        control(ControlId::Command2)->setFocus();
+        QTest::keyClick(control(ControlId::Command2), enter.key, enter.modifiers);
         EXPECT_TRUE(text1()->toPlainText().isEmpty());
         EXPECT_TRUE(text2()->toPlainText().isEmpty());
         // In the input box Enter still breaks the line.
@@ -308,11 +305,11 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedButtonYetNoButtonIsTheDefault)
     // With a modifier it is another key, which a button leaves alone.
     text1()->setPlainText("abc");
     text2()->clear();
-    QTest::keyClick(control("Command1"), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(control(ControlId::Command1), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(text2()->toPlainText().isEmpty());
-    for (const char* name : {"Command1", "Command2", "Command3"}) {
-        EXPECT_FALSE(control<QPushButton>(name)->isDefault()) << name;
-        EXPECT_FALSE(control<QPushButton>(name)->autoDefault()) << name;
+    for (const ControlId button : {ControlId::Command1, ControlId::Command2, ControlId::Command3}) {
+        EXPECT_FALSE(control<QPushButton>(button)->isDefault()) << LayoutOf(button).name;
+        EXPECT_FALSE(control<QPushButton>(button)->autoDefault()) << LayoutOf(button).name;
     }
 }
 
@@ -339,7 +336,7 @@ TEST_F(MainWindowTest, ConvertShowsTheDigestOfTheInputsBytes)
     for (const ConvertCase& row : kConvertCases) {
         SCOPED_TRACE(row.name);
         text1()->setPlainText(QString::fromUtf8(row.input));
-        click("Command1");
+        click(ControlId::Command1);
         EXPECT_EQ(text2()->toPlainText(), IndependentMd5(row.gb18030));
     }
 }
@@ -354,13 +351,13 @@ TEST_F(MainWindowTest, DigestTextDigestsTheTextAsGiven)
 TEST_F(MainWindowTest, ConvertOnEmptyInputKeepsTheEarlierDigest)
 {
     text1()->setPlainText("abc");
-    click("Command1");
+    click(ControlId::Command1);
     const QString earlier = text2()->toPlainText();
     ASSERT_EQ(earlier, IndependentMd5("616263"));
 
     text1()->clear();
     QSignalSpy changes(text2(), &QPlainTextEdit::textChanged);
-    click("Command1");
+    click(ControlId::Command1);
     EXPECT_EQ(text2()->toPlainText(), earlier);
     EXPECT_EQ(changes.count(), 0);
 }
@@ -385,7 +382,7 @@ TEST_F(MainWindowTest, ConvertOnEmptyInputKeepsTheEarlierDigest)
 TEST_F(MainWindowTest, ConvertWithoutTheMemoryItNeedsIsExplainedAndChangesNothing)
 {
     text1()->setPlainText("abc");
-    click("Command1");
+    click(ControlId::Command1);
     const QString earlier = text2()->toPlainText();
 
     // Short lines: one long line takes the box minutes to lay out.
@@ -402,19 +399,20 @@ TEST_F(MainWindowTest, ConvertWithoutTheMemoryItNeedsIsExplainedAndChangesNothin
             const QCursor* cursor = QGuiApplication::overrideCursor();
             cursorDuring = cursor ? cursor->shape() : Qt::ArrowCursor;
         });
-        click("Command1");
+        click(ControlId::Command1);
         EXPECT_GT(limit.refusals(), 0U);
     }
     EXPECT_EQ(cursorDuring, Qt::WaitCursor);
-    EXPECT_TRUE(shown->contains(FromUtf8(kOutOfMemoryNotice.text))) << shown->toStdString();
-    EXPECT_TRUE(shown->contains(FromUtf8(kOutOfMemoryNotice.detail))) << shown->toStdString();
+    const std::string shownBytes = shown->toStdString();
+    EXPECT_NE(shownBytes.find(kOutOfMemoryNotice.text), std::string::npos) << shownBytes;
+    EXPECT_NE(shownBytes.find(kOutOfMemoryNotice.detail), std::string::npos) << shownBytes;
     EXPECT_EQ(text1()->toPlainText(), large);
     EXPECT_EQ(text2()->toPlainText(), earlier);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     // With the memory back, the same text gives its digest and no notice.
     const auto none = CloseNextMessageBox();
-    click("Command1");
+    click(ControlId::Command1);
     QApplication::processEvents();
     EXPECT_TRUE(none->isEmpty());
     EXPECT_EQ(text2()->toPlainText(), window->DigestText(large));
@@ -423,22 +421,21 @@ TEST_F(MainWindowTest, ConvertWithoutTheMemoryItNeedsIsExplainedAndChangesNothin
 TEST_F(MainWindowTest, ClearEmptiesTheInputThenTheOutput)
 {
     text1()->setPlainText("abc");
-    click("Command1");
-    QStringList emptied;
+    click(ControlId::Command1);
+    std::vector<const QPlainTextEdit*> emptied;
     for (QPlainTextEdit* box : {text1(), text2()}) {
-        QObject::connect(box, &QPlainTextEdit::textChanged, box,
-                         [&emptied, box] { emptied.append(box->objectName()); });
+        QObject::connect(box, &QPlainTextEdit::textChanged, box, [&emptied, box] { emptied.push_back(box); });
     }
-    click("Command2");
+    click(ControlId::Command2);
     EXPECT_TRUE(text1()->toPlainText().isEmpty());
     EXPECT_TRUE(text2()->toPlainText().isEmpty());
-    EXPECT_EQ(emptied, QStringList({"Text1", "Text2"}));
+    EXPECT_EQ(emptied, (std::vector<const QPlainTextEdit*>{text1(), text2()}));
 }
 
 TEST_F(MainWindowTest, OutputBoxRefusesTypingAndPastingButSelectsAndCopies)
 {
     text1()->setPlainText("abc");
-    click("Command1");
+    click(ControlId::Command1);
     const QString digest = text2()->toPlainText();
 
     text2()->setFocus();
@@ -471,25 +468,25 @@ TEST_F(MainWindowTest, LongLinesWrapAndScrollVertically)
 TEST_F(MainWindowTest, ScreenReadersKnowEachControlByNameRoleAndState)
 {
     struct Expected {
-        const char* control = nullptr;
-        const char* name = nullptr;
+        ControlId id{};
+        const char* name = nullptr;  // UTF-8, written out
         QAccessible::Role role = QAccessible::NoRole;
     };
     // clang-format off
     const Expected expected[] = {
-        {"Command1", "转换", QAccessible::Button},     {"Command2", "清空", QAccessible::Button},
-        {"Command3", "退出", QAccessible::Button},     {"Frame1", "输入框", QAccessible::Grouping},
-        {"Frame2", "MD5加密后", QAccessible::Grouping}, {"Text1", "输入框", QAccessible::EditableText},
-        {"Text2", "MD5加密后", QAccessible::EditableText},
-        {"Label1", "Zentavo 项目制作\nhttps://zentavo.example.org/", QAccessible::StaticText},
-        {"Image1", "Zentavo：MD5 摘要工具 · 文本转换为 32 位十六进制摘要", QAccessible::Graphic},
+        {ControlId::Command1, "转换", QAccessible::Button},     {ControlId::Command2, "清空", QAccessible::Button},
+        {ControlId::Command3, "退出", QAccessible::Button},     {ControlId::Frame1, "输入框", QAccessible::Grouping},
+        {ControlId::Frame2, "MD5加密后", QAccessible::Grouping}, {ControlId::Text1, "输入框", QAccessible::EditableText},
+        {ControlId::Text2, "MD5加密后", QAccessible::EditableText},
+        {ControlId::Label1, "Zentavo 项目制作\nhttps://zentavo.example.org/", QAccessible::StaticText},
+        {ControlId::Image1, "Zentavo：MD5 摘要工具 · 文本转换为 32 位十六进制摘要", QAccessible::Graphic},
     };
     // clang-format on
     for (const Expected& row : expected) {
-        SCOPED_TRACE(row.control);
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control(row.control));
+        SCOPED_TRACE(std::string(LayoutOf(row.id).name));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control(row.id));
         ASSERT_NE(accessible, nullptr);
-        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(row.name));
+        EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), row.name);
         EXPECT_EQ(accessible->role(), row.role);
     }
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(text2())->state().readOnly);
@@ -525,18 +522,18 @@ TEST_F(MainWindowTest, ConvertAnnouncesTheDigestWhileTheFocusStaysOnTheButton)
     const QString spoken = QStringLiteral("MD5加密后 ") + IndependentMd5("616263");
     QTest::keyClicks(text1(), "abc");
     QTest::keyClick(text1(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), control("Command1"));
-    QTest::keyClick(control("Command1"), Qt::Key_Space);
+    ASSERT_EQ(QApplication::focusWidget(), control(ControlId::Command1));
+    QTest::keyClick(control(ControlId::Command1), Qt::Key_Space);
     EXPECT_EQ(announcements.heard(), QStringList({spoken}));
     // Again with the same text: spoken again, since the user asked again.
-    QTest::keyClick(control("Command1"), Qt::Key_Space);
+    QTest::keyClick(control(ControlId::Command1), Qt::Key_Space);
     EXPECT_EQ(announcements.heard(), QStringList({spoken, spoken}));
 
     // An empty box digests nothing and announces nothing.
     text1()->clear();
-    QTest::keyClick(control("Command1"), Qt::Key_Space);
+    QTest::keyClick(control(ControlId::Command1), Qt::Key_Space);
     EXPECT_EQ(announcements.heard(), QStringList({spoken, spoken}));
-    EXPECT_EQ(QApplication::focusWidget(), control("Command1"));
+    EXPECT_EQ(QApplication::focusWidget(), control(ControlId::Command1));
 }
 
 TEST_F(MainWindowTest, DigestTakesOneLineOfTheOutputBox)
@@ -547,7 +544,7 @@ TEST_F(MainWindowTest, DigestTakesOneLineOfTheOutputBox)
     for (const QChar digit : QStringLiteral("0123456789abcdef"))
         digests.append(QString(32, digit));
     text1()->setPlainText("abc");
-    click("Command1");
+    click(ControlId::Command1);
     digests.append(text2()->toPlainText());
     const QFontInfo font(text2()->font());
     EXPECT_TRUE(font.fixedPitch()) << font.family().toStdString();
@@ -564,7 +561,7 @@ TEST_F(MainWindowTest, DigestTakesOneLineOfTheOutputBox)
 TEST_F(MainWindowTest, ExitEndsTheProcessAtOnceWithStatusZero)
 {
     text1()->setPlainText("unsaved");
-    EXPECT_EXIT(click("Command3"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(click(ControlId::Command3), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -27,6 +27,10 @@ public:
     // character as its GB18030-2022 bytes.
     [[nodiscard]] QString DigestText(const QString& sMessage) const;
 
+    // The control of the layout table's row for id.
+    // cppcheck-suppress CastIntegerToAddressAtReturn ; the element is a QWidget*, not an integer
+    [[nodiscard]] QWidget* control(ControlId id) const { return m_controls[IndexOf(id)]; }
+
 private slots:
     void convertClicked();
     void clearClicked();
@@ -37,8 +41,6 @@ private:
     void chainTabOrder();
     void connectButtons();
     void run(Command command);
-    // cppcheck-suppress CastIntegerToAddressAtReturn ; the element is a QWidget*, not an integer
-    [[nodiscard]] QWidget* control(ControlId id) const { return m_controls[IndexOf(id)]; }
 
     std::array<QWidget*, kControlCount> m_controls{};
     QPlainTextEdit* m_text1 = nullptr;
