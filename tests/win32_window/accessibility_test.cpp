@@ -3,6 +3,7 @@
 // screen reader reads it, the events that tell of a new digest, the colours
 // the window draws in, and the digest on one line of the output box.
 #include "tests/win32_window/message_pump.h"
+#include "tests/win32_window/window_fixture.h"
 #include "window/layout.h"
 #include "window/win32/announcer.h"
 #include "window/win32/main_window.h"
@@ -85,28 +86,16 @@ FARPROC FakeUiaLookup(const char* name)
 bool g_highContrast = false;
 bool HighContrastAsSet() { return g_highContrast; }
 
-class AccessibleWindowTest : public ::testing::Test {
+class AccessibleWindowTest : public zentavo::testing::WindowTest {
 protected:
+    AccessibleWindowTest() : WindowTest(HighContrastAsSet, FakeUiaLookup) {}
+
     void SetUp() override
     {
         g_uia = {};
         g_highContrast = false;
-        ASSERT_TRUE(window.Create(SW_SHOWNORMAL));
-        handle = window.handle();
-        std::array<wchar_t, 64> name{};
-        className.assign(name.data(), static_cast<std::size_t>(GetClassNameW(handle, name.data(), 64)));
-        PumpMessages(handle);
+        WindowTest::SetUp();
     }
-
-    void TearDown() override
-    {
-        if (IsWindow(handle))
-            DestroyWindow(handle);
-        PumpMessages(handle);
-        UnregisterClassW(className.c_str(), GetModuleHandleW(nullptr));
-    }
-
-    [[nodiscard]] HWND control(ControlId id) const { return window.control(id); }
 
     // Space on a focused button, as the keyboard presses it.
     void PressSpace(ControlId id) const
@@ -119,10 +108,6 @@ protected:
         SendMessageW(button, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001U));
         PumpMessages(handle);
     }
-
-    zentavo::win32::MainWindow window{GetModuleHandleW(nullptr), HighContrastAsSet, FakeUiaLookup};
-    HWND handle = nullptr;
-    std::wstring className;
 };
 
 // A control's client object as a screen reader asks for it.
@@ -478,10 +463,9 @@ TEST_P(DigestLineTest, TakesOneLineOfTheOutputBoxInAFixedWidthFont)
     std::vector<std::wstring> digests;
     for (const wchar_t digit : std::wstring_view(L"0123456789abcdef"))
         digests.emplace_back(32, digit);
-    SetWindowTextW(control(ControlId::Text1), L"abc");
-    SendMessageW(handle, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control(ControlId::Command1)), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(control(ControlId::Command1)));
-    digests.push_back(WindowText(output));
+    SetTexts(L"abc", L"");
+    Click(ControlId::Command1);
+    digests.push_back(text2());
     for (const std::wstring& digest : digests) {
         SetWindowTextW(output, digest.c_str());
         EXPECT_EQ(SendMessageW(output, EM_GETLINECOUNT, 0, 0), 1) << "wrapped: " << ::testing::PrintToString(digest);

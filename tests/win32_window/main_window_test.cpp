@@ -5,6 +5,7 @@
 #include "tests/win32_window/clipboard_text.h"
 #include "tests/win32_window/message_pump.h"
 #include "tests/win32_window/notice_catcher.h"
+#include "tests/win32_window/window_fixture.h"
 #include "window/layout.h"
 #include "window/win32/banner_picture.h"
 #include "window/win32/main_window.h"
@@ -67,48 +68,7 @@ void ExpectShown(const std::vector<ShownNotice>& shown, const Notice& notice)
     EXPECT_GT(detail, headline);
 }
 
-class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(window.Create(SW_SHOWNORMAL));
-        handle = window.handle();
-        std::array<wchar_t, 64> name{};
-        className.assign(name.data(), static_cast<std::size_t>(GetClassNameW(handle, name.data(), 64)));
-        PumpMessages(handle);
-    }
-
-    void TearDown() override
-    {
-        if (IsWindow(handle))
-            DestroyWindow(handle);
-        PumpMessages(handle);
-        // The next test's window registers the class anew.
-        UnregisterClassW(className.c_str(), GetModuleHandleW(nullptr));
-    }
-
-    [[nodiscard]] HWND control(ControlId id) const { return window.control(id); }
-    [[nodiscard]] std::wstring text1() const { return WindowText(control(ControlId::Text1)); }
-    [[nodiscard]] std::wstring text2() const { return WindowText(control(ControlId::Text2)); }
-
-    void SetTexts(const wchar_t* input, const wchar_t* output) const
-    {
-        SetWindowTextW(control(ControlId::Text1), input);
-        SetWindowTextW(control(ControlId::Text2), output);
-    }
-
-    // What a click on the button sends its parent.
-    void Click(ControlId id) const
-    {
-        const HWND button = control(id);
-        SendMessageW(handle, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(button));
-    }
-
-    zentavo::win32::MainWindow window{GetModuleHandleW(nullptr)};
-    HWND handle = nullptr;
-    std::wstring className;
-};
+class MainWindowTest : public zentavo::testing::WindowTest {};
 
 struct DigestCase {
     const wchar_t* text;

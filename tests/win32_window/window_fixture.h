@@ -1,0 +1,71 @@
+#pragma once
+
+#include "tests/win32_window/message_pump.h"
+#include "window/layout.h"
+#include "window/win32/announcer.h"
+#include "window/win32/main_window.h"
+#include "window/win32/window_colours.h"
+#include "window/win32/window_text.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace zentavo::testing {
+
+// Zentavo.exe's window for one test, created and shown as the program does,
+// with the system's answers about high contrast and UI Automation, or a
+// test's own.
+class WindowTest : public ::testing::Test {
+protected:
+    explicit WindowTest(win32::HighContrastQuery highContrast = win32::SystemHighContrast,
+                        win32::UiaLookup uia = win32::FindUiaFunction)
+        : window(GetModuleHandleW(nullptr), highContrast, uia)
+    {
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(window.Create(SW_SHOWNORMAL));
+        handle = window.handle();
+        std::array<wchar_t, 64> name{};
+        className.assign(name.data(), static_cast<std::size_t>(GetClassNameW(handle, name.data(), 64)));
+        PumpMessages(handle);
+    }
+
+    void TearDown() override
+    {
+        if (IsWindow(handle))
+            DestroyWindow(handle);
+        PumpMessages(handle);
+        // The next test's window registers the class anew.
+        UnregisterClassW(className.c_str(), GetModuleHandleW(nullptr));
+    }
+
+    [[nodiscard]] HWND control(ControlId id) const { return window.control(id); }
+    [[nodiscard]] std::wstring text1() const { return win32::WindowText(control(ControlId::Text1)); }
+    [[nodiscard]] std::wstring text2() const { return win32::WindowText(control(ControlId::Text2)); }
+
+    void SetTexts(const wchar_t* input, const wchar_t* output) const
+    {
+        SetWindowTextW(control(ControlId::Text1), input);
+        SetWindowTextW(control(ControlId::Text2), output);
+    }
+
+    // What a click on the button sends its parent.
+    void Click(ControlId id) const
+    {
+        const HWND button = control(id);
+        SendMessageW(handle, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button));
+    }
+
+    win32::MainWindow window;
+    HWND handle = nullptr;
+    std::wstring className;
+};
+
+}  // namespace zentavo::testing
