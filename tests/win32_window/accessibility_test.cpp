@@ -4,6 +4,7 @@
 // the window draws in, and the digest on one line of the output box.
 #include "tests/win32_window/message_pump.h"
 #include "tests/win32_window/window_fixture.h"
+#include "tests/win32_window/window_pixels.h"
 #include "window/layout.h"
 #include "window/win32/announcer.h"
 #include "window/win32/main_window.h"
@@ -25,6 +26,8 @@
 namespace {
 
 using zentavo::ControlId;
+using zentavo::testing::ClientRectOf;
+using zentavo::testing::PixelsOf;
 using zentavo::testing::PumpMessages;
 using zentavo::win32::ComPointer;
 using zentavo::win32::WindowText;
@@ -285,40 +288,25 @@ public:
     {
         SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        GetClientRect(window, &m_area);
+        RECT client{};
+        GetClientRect(window, &client);
+        m_width = static_cast<std::size_t>(client.right);
         POINT origin{0, 0};
         ClientToScreen(window, &origin);
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = m_area.right;
-        info.bmiHeader.biHeight = -m_area.bottom;  // top-down
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        const zentavo::win32::UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         const zentavo::win32::WindowDc screen(nullptr);
-        const zentavo::win32::MemoryDc dc(screen.get());
-        {
-            const zentavo::win32::SelectedObject selected(dc.get(), bitmap.get());
-            BitBlt(dc.get(), 0, 0, m_area.right, m_area.bottom, screen.get(), origin.x, origin.y, SRCCOPY);
-            GdiFlush();
-        }
-        const auto* pixels = static_cast<const std::uint32_t*>(bits);
-        m_pixels.assign(pixels,
-                        pixels + static_cast<std::size_t>(m_area.right) * static_cast<std::size_t>(m_area.bottom));
+        m_pixels = PixelsOf({client.right, client.bottom}, [&](HDC dc, const RECT& area) {
+            BitBlt(dc, 0, 0, area.right, area.bottom, screen.get(), origin.x, origin.y, SRCCOPY);
+        });
         SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 
     [[nodiscard]] std::uint32_t at(int x, int y) const
     {
-        return m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_area.right) +
-                        static_cast<std::size_t>(x)] &
-               0xFFFFFF;
+        return m_pixels[static_cast<std::size_t>(y) * m_width + static_cast<std::size_t>(x)];
     }
 
 private:
-    RECT m_area{};
+    std::size_t m_width = 0;
     std::vector<std::uint32_t> m_pixels;
 };
 
@@ -370,14 +358,6 @@ struct CaptionContrast {
     return result;
 }
 
-[[nodiscard]] RECT RectIn(HWND parent, HWND control)
-{
-    RECT rect{};
-    GetWindowRect(control, &rect);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
 [[nodiscard]] std::uint32_t Rgb(COLORREF colour)
 {
     return (static_cast<std::uint32_t>(GetRValue(colour)) << 16) |
@@ -395,16 +375,17 @@ struct CaptionArea {
 {
     std::vector<CaptionArea> areas;
     for (const ControlId id : {ControlId::Command1, ControlId::Command2, ControlId::Command3}) {
-        RECT r = RectIn(window, main.control(id));
+        RECT r = ClientRectOf(window, main.control(id));
         InflateRect(&r, -3, -3);
         areas.push_back({id, r});
     }
     for (const ControlId id : {ControlId::Frame1, ControlId::Frame2}) {
-        const RECT frame = RectIn(window, main.control(id));
-        const RECT box = RectIn(window, main.control(id == ControlId::Frame1 ? ControlId::Text1 : ControlId::Text2));
+        const RECT frame = ClientRectOf(window, main.control(id));
+        const RECT box =
+            ClientRectOf(window, main.control(id == ControlId::Frame1 ? ControlId::Text1 : ControlId::Text2));
         areas.push_back({id, {frame.left + 2, frame.top, frame.right - 2, box.top - 1}});
     }
-    areas.push_back({ControlId::Label1, RectIn(window, main.control(ControlId::Label1))});
+    areas.push_back({ControlId::Label1, ClientRectOf(window, main.control(ControlId::Label1))});
     return areas;
 }
 

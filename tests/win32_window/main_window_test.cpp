@@ -6,6 +6,7 @@
 #include "tests/win32_window/message_pump.h"
 #include "tests/win32_window/notice_catcher.h"
 #include "tests/win32_window/window_fixture.h"
+#include "tests/win32_window/window_pixels.h"
 #include "window/layout.h"
 #include "window/win32/banner_picture.h"
 #include "window/win32/main_window.h"
@@ -38,7 +39,9 @@ using zentavo::ControlId;
 using zentavo::kControls;
 using zentavo::kInputBoxLimit;
 using zentavo::Notice;
+using zentavo::testing::ClientRectOf;
 using zentavo::testing::NoticeCatcher;
+using zentavo::testing::PixelsOf;
 using zentavo::testing::PumpMessages;
 using zentavo::testing::PutOnClipboard;
 using zentavo::testing::ShownNotice;
@@ -330,15 +333,6 @@ TEST_F(MainWindowTest, PasteAndConvertShowTheWaitCursorWhileTheyRun)
     }
 }
 
-// A control's rectangle in the window's client area.
-[[nodiscard]] RECT ClientRectOf(HWND parent, HWND control)
-{
-    RECT rect{};
-    GetWindowRect(control, &rect);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
 [[nodiscard]] int At(int twips, int dpi) { return twips * dpi / zentavo::kTwipsPerInch; }
 
 // The caption and borders the system puts around a client area at a DPI.
@@ -413,34 +407,6 @@ INSTANTIATE_TEST_SUITE_P(Densities, DpiChangeTest, ::testing::Values(120, 144, 1
 }  // namespace
 
 namespace {
-
-// What a drawing leaves in a white bitmap of a size, as 0xRRGGBB pixels.
-[[nodiscard]] std::vector<std::uint32_t> PixelsOf(SIZE size, const std::function<void(HDC, const RECT&)>& draw)
-{
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const zentavo::win32::UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap)
-        return {};
-    const zentavo::win32::MemoryDc dc(nullptr);
-    const zentavo::win32::SelectedObject selected(dc.get(), bitmap.get());
-    const RECT area{0, 0, size.cx, size.cy};
-    FillRect(dc.get(), &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    draw(dc.get(), area);
-    GdiFlush();
-    const auto* pixels = static_cast<const std::uint32_t*>(bits);
-    std::vector<std::uint32_t> result(pixels,
-                                      pixels + static_cast<std::size_t>(size.cx) * static_cast<std::size_t>(size.cy));
-    for (std::uint32_t& pixel : result)
-        pixel &= 0xFFFFFF;
-    return result;
-}
 
 // A banner picture of the resources drawn from the top-left corner at the
 // size it shows at a density, made as it is for madeForDpi.
