@@ -58,6 +58,10 @@ inline constexpr Colour kFrameColour = 0x00FFFFFF;
 inline constexpr Colour kButtonColour = 0x00E0E0E0;
 inline constexpr Colour kInkOnFixedColours = 0x00000000;
 
+// What the output box shows of a digest: 32 of these digits.
+inline constexpr std::string_view kDigestDigits = "0123456789abcdef";
+inline constexpr int kDigestLength = 32;
+
 // What a screen reader calls the banner: what the picture says.
 inline constexpr std::string_view kBannerName = "Zentavo：MD5 摘要工具 · 文本转换为 32 位十六进制摘要";
 
@@ -75,31 +79,28 @@ struct ControlLayout {
     int top;
     int width;
     int height;
-    int tabIndex;                      // -1 where the control has none
-    Command command;                   // what a click runs
-    std::optional<Colour> background;  // none: the system's colours (the boxes), or transparent
+    int tabIndex;     // -1 where the control has none
+    Command command;  // what a click runs
 };
 
 inline constexpr int kNoTabIndex = -1;
 inline constexpr std::nullopt_t kWindow = std::nullopt;
-inline constexpr std::nullopt_t kSystemColours = std::nullopt;
-inline constexpr std::nullopt_t kTransparent = std::nullopt;
 
 // The controls in the order the window creates them.
 // One row a control, in aligned columns. A text box is known by its frame's
 // caption, the others by what they show.
 // clang-format off
 inline constexpr std::array<ControlLayout, kControlCount> kControls{{
-    //  id                  name        kind                      parent             caption       accessible name  left  top   width height tab command            background
-    {ControlId::Command3, "Command3", ControlKind::PushButton, kWindow,          "退出",       "退出",         5760, 4080,  975,  375, 3, Command::Exit,    kButtonColour},
-    {ControlId::Command2, "Command2", ControlKind::PushButton, kWindow,          "清空",       "清空",         4560, 4080,  975,  375, 2, Command::Clear,   kButtonColour},
-    {ControlId::Frame2,   "Frame2",   ControlKind::Frame,      kWindow,          "MD5加密后",  "MD5加密后",    3360, 1200, 3495, 2775, 5, Command::None,    kFrameColour},
-    {ControlId::Text2,    "Text2",    ControlKind::TextBox,    ControlId::Frame2, "",           "MD5加密后",     360,  360, 3015, 2175, 6, Command::None,    kSystemColours},
-    {ControlId::Frame1,   "Frame1",   ControlKind::Frame,      kWindow,          "输入框",     "输入框",          0, 1200, 3255, 2775, 4, Command::None,    kFrameColour},
-    {ControlId::Text1,    "Text1",    ControlKind::TextBox,    ControlId::Frame1, "",           "输入框",         120,  360, 3015, 2175, 0, Command::None,    kSystemColours},
-    {ControlId::Command1, "Command1", ControlKind::PushButton, kWindow,          "转换",       "转换",         3360, 4080,  975,  375, 1, Command::Convert, kButtonColour},
-    {ControlId::Label1,   "Label1",   ControlKind::Label,      kWindow,          kCreditLine,  kCreditLine,       0, 4080, 3255,  495, 7, Command::None,    kTransparent},
-    {ControlId::Image1,   "Image1",   ControlKind::Picture,    kWindow,          "",           kBannerName,       0,    0, 6840, 1140, kNoTabIndex, Command::None, kTransparent},
+    //  id                  name        kind                      parent             caption       accessible name  left  top   width height tab command
+    {ControlId::Command3, "Command3", ControlKind::PushButton, kWindow,          "退出",       "退出",         5760, 4080,  975,  375, 3, Command::Exit},
+    {ControlId::Command2, "Command2", ControlKind::PushButton, kWindow,          "清空",       "清空",         4560, 4080,  975,  375, 2, Command::Clear},
+    {ControlId::Frame2,   "Frame2",   ControlKind::Frame,      kWindow,          "MD5加密后",  "MD5加密后",    3360, 1200, 3495, 2775, 5, Command::None},
+    {ControlId::Text2,    "Text2",    ControlKind::TextBox,    ControlId::Frame2, "",           "MD5加密后",     360,  360, 3015, 2175, 6, Command::None},
+    {ControlId::Frame1,   "Frame1",   ControlKind::Frame,      kWindow,          "输入框",     "输入框",          0, 1200, 3255, 2775, 4, Command::None},
+    {ControlId::Text1,    "Text1",    ControlKind::TextBox,    ControlId::Frame1, "",           "输入框",         120,  360, 3015, 2175, 0, Command::None},
+    {ControlId::Command1, "Command1", ControlKind::PushButton, kWindow,          "转换",       "转换",         3360, 4080,  975,  375, 1, Command::Convert},
+    {ControlId::Label1,   "Label1",   ControlKind::Label,      kWindow,          kCreditLine,  kCreditLine,       0, 4080, 3255,  495, 7, Command::None},
+    {ControlId::Image1,   "Image1",   ControlKind::Picture,    kWindow,          "",           kBannerName,       0,    0, 6840, 1140, kNoTabIndex, Command::None},
 }};
 // clang-format on
 

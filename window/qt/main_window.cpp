@@ -82,14 +82,14 @@ void PaintWindowIn(QWidget& window, Colour background)
     // default; a button answers Enter only while it has the focus.
     button->setAutoDefault(false);
     button->setDefault(false);
-    button->setStyleSheet(ButtonStyleSheet(layout.background.value_or(kButtonColour)));
+    button->setStyleSheet(ButtonStyleSheet(kButtonColour));
     return button;
 }
 
 [[nodiscard]] QGroupBox* CreateFrame(const ControlLayout& layout, QWidget* parent)
 {
     auto* frame = new QGroupBox(FromUtf8(layout.caption), parent);
-    frame->setStyleSheet(FrameStyleSheet(layout.background.value_or(kFrameColour)));
+    frame->setStyleSheet(FrameStyleSheet(kFrameColour));
     return frame;
 }
 
@@ -122,16 +122,16 @@ void FitDigestFont(QPlainTextEdit& box)
     box.ensurePolished();
     const qreal lineWidth = box.width() - 2 * box.frameWidth() - box.verticalScrollBar()->sizeHint().width() -
                             2 * box.document()->documentMargin() - box.cursorWidth() - 1;
-    const QString digest(32, QLatin1Char('0'));
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(box.font().pointSizeF());
-    // Widest of the hex digits, in case the font's are not all one width.
-    const auto width = [&digest](const QFont& f) {
+    // The widest digit as many times as a digest has digits, in case the
+    // font's digits are not all one width.
+    const auto width = [](const QFont& f) {
         const QFontMetricsF metrics(f);
         qreal widest = 0;
-        for (const QChar digit : QStringLiteral("0123456789abcdef"))
-            widest = std::max(widest, metrics.horizontalAdvance(digit));
-        return widest * static_cast<qreal>(digest.size());
+        for (const char digit : kDigestDigits)
+            widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
+        return widest * kDigestLength;
     };
     while (width(font) > lineWidth && font.pointSizeF() > 1)
         font.setPointSizeF(font.pointSizeF() - 0.25);

@@ -27,10 +27,6 @@ constexpr wchar_t kWindowClassName[] = L"ZentavoMainWindow";
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kWindowExStyle = 0;
 
-// The widest digit of a digest, in every font it might be shown in.
-constexpr std::wstring_view kHexDigits = L"0123456789abcdef";
-constexpr int kDigestLength = 32;
-
 // Control ids start above IDOK and IDCANCEL, which IsDialogMessage sends for
 // Enter and Escape on its own.
 constexpr int kFirstControlId = 100;
@@ -86,9 +82,10 @@ constexpr int kFirstControlId = 100;
 {
     const SelectedObject selected(dc, font);
     int widest = 0;
-    for (const wchar_t digit : kHexDigits) {
+    for (const char digit : kDigestDigits) {
+        const wchar_t wide = static_cast<wchar_t>(digit);
         SIZE size{};
-        GetTextExtentPoint32W(dc, &digit, 1, &size);
+        GetTextExtentPoint32W(dc, &wide, 1, &size);
         widest = std::max(widest, static_cast<int>(size.cx));
     }
     return widest * kDigestLength;
@@ -450,15 +447,14 @@ void MainWindow::ApplyDpi(UINT dpi)
     // The controls now use the new font, so the old one may go.
     m_font = std::move(font);
     PlaceControls();
-    FitDigestFont();
+    FitDigestFont(messageFont);
     InvalidateRect(m_window, nullptr, TRUE);
 }
 
-void MainWindow::FitDigestFont()
+void MainWindow::FitDigestFont(LOGFONTW face)
 {
     // A fixed-width face tells 0 from O and 1 from l; Consolas is on every
     // Windows from 7 on, and elsewhere the system picks a fixed-width one.
-    LOGFONTW face = MessageFontForDpi(m_dpi);
     face.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
     // The digits are Latin letters: a Chinese system's default character set
     // would favour a proportional Chinese face over any fixed-width one.
@@ -468,20 +464,22 @@ void MainWindow::FitDigestFont()
 
     // The largest size up to the message font's at which the 32 digits fit
     // one line of the box: the line the box wraps at is its formatting
-    // rectangle, whose margins follow the font.
+    // rectangle, whose margins follow the font. A font goes only once the
+    // box has taken the next.
     const WindowDc dc(m_text2);
-    UniqueFont font;
     for (;;) {
-        font.reset(CreateFontIndirectW(&face));
+        UniqueFont font(CreateFontIndirectW(&face));
+        if (!font)
+            break;
         SendMessageW(m_text2, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+        m_digestFont = std::move(font);
         RECT line{};
         SendMessageW(m_text2, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&line));
         const int height = face.lfHeight < 0 ? -face.lfHeight : face.lfHeight;
-        if (!font || height <= 1 || DigestWidth(dc.get(), font.get()) <= line.right - line.left)
+        if (height <= 1 || DigestWidth(dc.get(), m_digestFont.get()) <= line.right - line.left)
             break;
         face.lfHeight = face.lfHeight < 0 ? face.lfHeight + 1 : face.lfHeight - 1;
     }
-    m_digestFont = std::move(font);
 }
 
 void MainWindow::TakeColours()

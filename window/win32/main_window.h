@@ -62,7 +62,7 @@ private:
     void NameControls() const;
     void ApplyDpi(UINT dpi);
     void PlaceControls();
-    void FitDigestFont();
+    void FitDigestFont(LOGFONTW face);
     void TakeColours();
     void ShowCentred(int showCommand);
 
