@@ -48,15 +48,14 @@ FARPROC FindUiaFunction(const char* name)
     return core ? GetProcAddress(core, name) : nullptr;
 }
 
-Announcer::Announcer(UiaLookup lookup)
-    : m_hostProvider(Find<HostProviderFunction>(lookup, "UiaHostProviderFromHwnd")),
-      m_raiseNotification(Find<RaiseNotificationFunction>(lookup, "UiaRaiseNotificationEvent"))
-{
-}
-
-void Announcer::Announce(HWND control, std::wstring_view text) const
+void Announcer::Announce(HWND control, std::wstring_view text)
 {
     NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
+    if (m_lookup) {
+        m_hostProvider = Find<HostProviderFunction>(m_lookup, "UiaHostProviderFromHwnd");
+        m_raiseNotification = Find<RaiseNotificationFunction>(m_lookup, "UiaRaiseNotificationEvent");
+        m_lookup = nullptr;
+    }
     if (!m_hostProvider || !m_raiseNotification)
         return;
     IRawElementProviderSimple* found = nullptr;

@@ -102,7 +102,7 @@ void ShowNoticeBox(HWND window, const Notice& notice)
 // Convert's outcome on the window.
 class Win32ConvertView final : public ConvertView {
 public:
-    Win32ConvertView(HWND window, HWND output, const Announcer& announcer)
+    Win32ConvertView(HWND window, HWND output, Announcer& announcer)
         : m_window(window), m_output(output), m_announcer(announcer)
     {
     }
@@ -118,7 +118,7 @@ public:
 private:
     HWND m_window;
     HWND m_output;
-    const Announcer& m_announcer;
+    Announcer& m_announcer;
 };
 
 }  // namespace
