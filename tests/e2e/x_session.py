@@ -239,8 +239,24 @@ class Session:
             shutil.rmtree(folder, ignore_errors=True)
         self.scratch_dirs = []
 
-    def start_session_bus(self, env):
-        """Starts a D-Bus session bus with `env` and returns its address."""
+    # What a program's environment takes from a private desktop.
+    DESKTOP_KEYS = ("HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "DBUS_SESSION_BUS_ADDRESS")
+
+    def start_private_desktop(self, prefix, own_runtime=False, **extra):
+        """The session's environment with a home of its own and a D-Bus session
+        bus started in it, `extra` on top; with `own_runtime`, a runtime folder
+        of its own too.  Daemons make their sockets below the home or the
+        runtime folder, and a socket's path may not exceed 107 bytes, so both
+        sit in a short folder of the system's rather than below a build tree of
+        any depth."""
+        home = tempfile.mkdtemp(prefix=prefix, dir="/tmp")
+        self.scratch_dirs.append(home)
+        env = dict(self.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                   XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                   XDG_DATA_HOME=os.path.join(home, ".local", "share"), **extra)
+        if own_runtime:
+            env["XDG_RUNTIME_DIR"] = os.path.join(home, "run")
+            os.mkdir(env["XDG_RUNTIME_DIR"], 0o700)
         # Services the bus starts, dconf's among them, inherit its environment
         # and so keep to the fresh home.
         bus = spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
@@ -248,33 +264,25 @@ class Session:
         self.services.append(bus)
         ready, _, _ = select.select([bus.stdout], [], [], CEILING)
         check(ready, "dbus-daemon did not report its address in time")
-        address = bus.stdout.readline().decode().strip()
-        check(address, "dbus-daemon ended without an address")
-        return address
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().decode().strip()
+        check(env["DBUS_SESSION_BUS_ADDRESS"], "dbus-daemon ended without an address")
+        return env
 
     def start_screen_reader(self):
         """Starts Orca, speaking through speech-dispatcher (its dummy voice will
         do, as what Orca says is read from its log), on a session bus and in a
         home of this session's own; returns what the program's environment
         needs for Orca to read it."""
-        # The accessibility bus and speech-dispatcher make sockets below the
-        # runtime folder, so it too sits in a short folder of the system's.
-        home = tempfile.mkdtemp(prefix="zentavo-sr-", dir="/tmp")
-        self.scratch_dirs.append(home)
-        runtime = os.path.join(home, "run")
-        os.mkdir(runtime, 0o700)
-        env = dict(self.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                   XDG_CACHE_HOME=os.path.join(home, ".cache"),
-                   XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_RUNTIME_DIR=runtime)
-        env["DBUS_SESSION_BUS_ADDRESS"] = self.start_session_bus(env)
+        # The accessibility bus and speech-dispatcher make their sockets below
+        # the runtime folder.
+        env = self.start_private_desktop("zentavo-sr-", own_runtime=True)
         self.speech_log = os.path.join(self.workdir, "orca-debug.log")
         open(self.speech_log, "w").close()
         self.services.append(spawn(["/usr/bin/python3", os.path.join(HERE, "run_orca.py"), self.speech_log],
                                    env=env, stdin=subprocess.DEVNULL, stdout=self.log("orca.log"),
                                    stderr=subprocess.STDOUT))
         self.wait_spoken(lambda said: said == "Screen reader on.", "Orca's greeting")
-        return {k: env[k] for k in ("HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
-                                    "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS")}
+        return {k: env[k] for k in self.DESKTOP_KEYS + ("XDG_RUNTIME_DIR",)}
 
     def spoken(self):
         """Everything Orca has said so far, in order."""
@@ -301,19 +309,12 @@ class Session:
         """Starts ibus with `engine` on a session bus and in a home of this
         session's own, and returns what the program's environment needs to
         type through it."""
-        # ibus makes its sockets below the home, and a socket's path may not
-        # exceed 107 bytes, so the home sits in a short folder of the system's
-        # rather than below a build tree of any depth.
-        home = tempfile.mkdtemp(prefix="zentavo-im-", dir="/tmp")
-        self.scratch_dirs.append(home)
-        # Sync mode: ibus's XIM server, and Qt's ibus module, hand on each key
-        # before they take the next; by default they ask the engine about keys
-        # in parallel, and under load a Ctrl can reach the program after the
-        # key it modifies (Ctrl+V comes as a plain v).
-        env = dict(self.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                   XDG_CACHE_HOME=os.path.join(home, ".cache"),
-                   XDG_DATA_HOME=os.path.join(home, ".local", "share"), IBUS_ENABLE_SYNC_MODE="1")
-        env["DBUS_SESSION_BUS_ADDRESS"] = self.start_session_bus(env)
+        # ibus makes its sockets below the home. Sync mode: ibus's XIM
+        # server, and Qt's ibus module, hand on each key before they take the
+        # next; by default they ask the engine about keys in parallel, and
+        # under load a Ctrl can reach the program after the key it modifies
+        # (Ctrl+V comes as a plain v).
+        env = self.start_private_desktop("zentavo-im-", IBUS_ENABLE_SYNC_MODE="1")
         # Preloaded, the engine stays when its candidate window shows; without
         # it ibus falls back to plain keys.
         for key in ("preload-engines", "engines-order"):
@@ -335,9 +336,8 @@ class Session:
         while "@server=ibus" not in self.x(["xprop", "-root", "XIM_SERVERS"]):
             check(time.monotonic() < deadline, "ibus did not offer XIM on the display in time")
             time.sleep(0.1)
-        return {k: env[k] for k in ("HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
-                                    "DBUS_SESSION_BUS_ADDRESS", "IBUS_ENABLE_SYNC_MODE")} | {"QT_IM_MODULE": "ibus",
-                                                                     "XMODIFIERS": "@im=ibus"}
+        return {k: env[k] for k in self.DESKTOP_KEYS + ("IBUS_ENABLE_SYNC_MODE",)} | {
+            "QT_IM_MODULE": "ibus", "XMODIFIERS": "@im=ibus"}
 
     # -- running X clients
 
