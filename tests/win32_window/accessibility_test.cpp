@@ -415,12 +415,8 @@ class DigestLineTest : public AccessibleWindowTest, public ::testing::WithParamI
 TEST_P(DigestLineTest, TakesOneLineOfTheOutputBoxInAFixedWidthFont)
 {
     const int dpi = GetParam();
-    if (dpi != zentavo::kDefaultDpi) {
-        RECT suggested{};
-        GetWindowRect(handle, &suggested);
-        SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
-        PumpMessages(handle);
-    }
+    if (dpi != zentavo::kDefaultDpi)
+        ChangeDpi(dpi);
     const HWND output = control(ControlId::Text2);
     {
         const zentavo::win32::WindowDc dc(output);

@@ -365,10 +365,7 @@ class DpiChangeTest : public MainWindowTest, public ::testing::WithParamInterfac
 TEST_P(DpiChangeTest, PlacesEveryControlAndSizesTheClientAreaForTheNewDensity)
 {
     const int dpi = GetParam();
-    RECT suggested{};
-    GetWindowRect(handle, &suggested);
-    SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
-    PumpMessages(handle);
+    const RECT suggested = ChangeDpi(dpi);
 
     for (const zentavo::ControlLayout& layout : kControls) {
         SCOPED_TRACE(std::string(layout.name));
@@ -424,11 +421,8 @@ class BannerDpiTest : public MainWindowTest, public ::testing::WithParamInterfac
 TEST_P(BannerDpiTest, IsThePlainPictureAt96DpiAndTheTwinScaledDownAboveIt)
 {
     const int dpi = GetParam();
-    if (dpi != zentavo::kDefaultDpi) {
-        RECT suggested{};
-        GetWindowRect(handle, &suggested);
-        SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
-    }
+    if (dpi != zentavo::kDefaultDpi)
+        ChangeDpi(dpi);
     const HWND picture = control(ControlId::Image1);
     RECT bounds{};
     GetClientRect(picture, &bounds);

@@ -63,6 +63,18 @@ protected:
                      reinterpret_cast<LPARAM>(button));
     }
 
+    // What the system sends when the window comes to a monitor of another
+    // density: the new DPI and, as the place to take, where the window is.
+    // Returns that place.
+    RECT ChangeDpi(int dpi) const
+    {
+        RECT suggested{};
+        GetWindowRect(handle, &suggested);
+        SendMessageW(handle, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        PumpMessages(handle);
+        return suggested;
+    }
+
     win32::MainWindow window;
     HWND handle = nullptr;
     std::wstring className;
