@@ -481,9 +481,10 @@ class Session:
         """Sends the window a _NET_WM_PING and waits for its answer."""
         self.x([self.args.wm_tool, "ping", self.window], timeout=CEILING + 30)
 
-    def copy_selection(self, select, shows_text=False):
-        """What Ctrl+C copies after `select()` has selected something.  Copying
-        an empty selection leaves the clipboard alone, so a sentinel goes in
+    def copy_selection(self, select, shows_text=False, keys=("c",)):
+        """What Ctrl+C copies after `select()` has selected something; `keys`
+        are pressed with Ctrl, c last (Ctrl+A, then Ctrl+C, say).  Copying an
+        empty selection leaves the clipboard alone, so a sentinel goes in
         first: if it is still there once the copy has been handled, nothing
         was selected.  Keys typed through an input method may reach the
         program after sync() returns; with `shows_text` (the screen shows the
@@ -495,17 +496,17 @@ class Session:
         select()
         if shows_text:
             # Through an input method Ctrl may reach the program at once and
-            # the letter after it, once Ctrl is up again; so Ctrl stays down
-            # until the copy has come.
+            # the letters after it, once Ctrl is up again; so Ctrl stays down
+            # over every key until the copy has come.
             self.x(["xdotool", "keydown", "ctrl"])
             try:
-                self.key("c")
+                self.key(*keys)
                 self.sync()
                 text = self.front_end.copied_text(self, sentinel, owner, mark, shows_text)
             finally:
                 self.x(["xdotool", "keyup", "ctrl"])
         else:
-            self.key("ctrl+c")
+            self.key(*("ctrl+" + key for key in keys))
             self.sync()
             text = self.front_end.copied_text(self, sentinel, owner, mark, shows_text)
         check(text is not None, "nobody serves the clipboard after copying")
@@ -513,10 +514,7 @@ class Session:
 
     def read_box(self, name, shows_text=False):
         """The text of a box, selected and copied out with the keyboard."""
-        def select_all():
-            self.click(name)
-            self.key("ctrl+a")
-        return self.copy_selection(select_all, shows_text)
+        return self.copy_selection(lambda: self.click(name), shows_text, keys=("a", "c"))
 
     # -- looking
 

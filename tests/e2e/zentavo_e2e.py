@@ -680,22 +680,28 @@ def case_input_method(session):
         session.key("ctrl+a", "BackSpace")
         session.wait_box("Text1", looks_like(empty), "an empty box")
 
-    def paste(text):
+    def paste(text, shows, what):
+        """The box's picture once it shows `text`, pasted with Ctrl+V.  Through
+        an input method Ctrl may reach the program at once and the letter
+        after it, once Ctrl is up again (the box then holds a v); so Ctrl
+        stays down until the paste has come."""
         session.set_clipboard(text)
         session.click("Text1")
-        session.key("ctrl+v")
+        session.x(["xdotool", "keydown", "ctrl"])
+        try:
+            session.key("v")
+            return session.wait_box("Text1", shows, what)
+        finally:
+            session.x(["xdotool", "keyup", "ctrl"])
 
     empty = session.wait_box("Text1", lambda image: True, "its first picture")
-    paste("中文")
-    looks = {"": empty,
-             "中文": session.wait_box("Text1", lambda image: not looks_like(empty)(image), "pasted text")}
+    looks = {"": empty, "中文": paste("中文", lambda image: not looks_like(empty)(image), "pasted text")}
     check(session.read_box("Text1", shows_text=True) == "中文", "pasting 中文 did not give 中文")
     for before, key, want in PINYIN_INPUTS:
         what = "zhongwen and %s through ibus" % key
         clear()
         if before:
-            paste(before)
-            session.wait_box("Text1", looks_like(looks[before]), "the pasted %s" % before)
+            paste(before, looks_like(looks[before]), "the pasted %s" % before)
         session.type("zhongwen")
         session.wait_box("Text1", lambda image: not looks_like(looks[before])(image), "the pre-edit text")
         session.key(key)
