@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -200,60 +201,72 @@ TEST_F(AccessibleWindowTest, ScreenReadersReadEachControlsNameWithTheSystemsRole
     EXPECT_EQ(found, control(ControlId::Text1));
 }
 
-// The value changes a screen reader hears, in the order they come.
-class ValueChanges {
+// The events of one kind a screen reader hears from this program's windows,
+// in the order they come.
+class HeardEvents {
 public:
-    ValueChanges()
-        : m_hook(SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr, &Heard,
-                                 GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT))
+    explicit HeardEvents(DWORD event)
+        : m_event(event),
+          m_hook(SetWinEventHook(event, event, nullptr, &Heard, GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT))
     {
-        s_heard.clear();
+        s_heard[event].clear();
     }
-    ~ValueChanges() { UnhookWinEvent(m_hook); }
-    ValueChanges(const ValueChanges&) = delete;
-    ValueChanges& operator=(const ValueChanges&) = delete;
+    ~HeardEvents() { UnhookWinEvent(m_hook); }
+    HeardEvents(const HeardEvents&) = delete;
+    HeardEvents& operator=(const HeardEvents&) = delete;
 
     [[nodiscard]] bool hooked() const { return m_hook != nullptr; }
 
-    // Every change heard up to a marker raised now on marker: the events come
+    // Every event heard up to a marker raised now on marker: the events come
     // in order, so what came before it is all that came.
     [[nodiscard]] std::vector<HWND> HeardBefore(HWND dialog, HWND marker) const
     {
-        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, marker, OBJID_CLIENT, CHILDID_SELF);
+        std::vector<HWND>& heard = s_heard[m_event];
+        NotifyWinEvent(m_event, marker, OBJID_CLIENT, CHILDID_SELF);
         const ULONGLONG ceiling = GetTickCount64() + 30'000;
-        while (std::ranges::find(s_heard, marker) == s_heard.end() && GetTickCount64() < ceiling) {
+        while (std::ranges::find(heard, marker) == heard.end() && GetTickCount64() < ceiling) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
             PumpMessages(dialog);
         }
         std::vector<HWND> before;
-        const auto at = std::ranges::find(s_heard, marker);
-        before.assign(s_heard.begin(), at);
-        s_heard.erase(s_heard.begin(), at == s_heard.end() ? at : at + 1);
+        const auto at = std::ranges::find(heard, marker);
+        before.assign(heard.begin(), at);
+        heard.erase(heard.begin(), at == heard.end() ? at : at + 1);
         return before;
     }
 
 private:
-    static void CALLBACK Heard(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD)
+    static void CALLBACK Heard(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD)
     {
         if (object == OBJID_CLIENT && child == CHILDID_SELF)
-            s_heard.push_back(window);
+            s_heard[event].push_back(window);
     }
 
-    static inline std::vector<HWND> s_heard;
+    static inline std::map<DWORD, std::vector<HWND>> s_heard;
+    DWORD m_event;
     HWINEVENTHOOK m_hook;
 };
 
 TEST_F(AccessibleWindowTest, ConvertTellsScreenReadersOfTheDigestWhileTheFocusStaysOnTheButton)
 {
-    const ValueChanges changes;
+    const HeardEvents changes(EVENT_OBJECT_VALUECHANGE);
+    const HeardEvents focusMoves(EVENT_OBJECT_FOCUS);
     ASSERT_TRUE(changes.hooked());
+    ASSERT_TRUE(focusMoves.hooked());
+    const HWND button = control(ControlId::Command1);
     const HWND output = control(ControlId::Text2);
     const HWND marker = control(ControlId::Label1);
     SetWindowTextW(control(ControlId::Text1), L"abc");
     PressSpace(ControlId::Command1);
     ASSERT_EQ(WindowText(output), L"900150983cd24fb0d6963f7d28e17f72");
-    EXPECT_EQ(GetFocus(), control(ControlId::Command1));
     EXPECT_EQ(changes.HeardBefore(handle, marker), std::vector<HWND>{output});
+    // The focus moves to the button and nowhere after. Told by the moves the
+    // window makes, not by where the focus is at the end: the other tests'
+    // windows share this desktop, and one that opens meanwhile takes the
+    // activation and with it the focus.
+    const std::vector<HWND> moves = focusMoves.HeardBefore(handle, marker);
+    ASSERT_FALSE(moves.empty()) << "no move of the focus was heard, not even to the button";
+    EXPECT_EQ(moves.back(), button) << "Convert moved the focus off the button";
     // UI Automation speaks it from the output box, as a finished action.
     const std::vector<std::wstring> spoken{L"MD5加密后 900150983cd24fb0d6963f7d28e17f72"};
     EXPECT_EQ(g_uia.hosts, std::vector<HWND>{output});
