@@ -293,24 +293,22 @@ TEST(Announcer, FindsUiAutomationInTheSystemFolder)
 
 namespace {
 
-// The window as the screen shows it, as 0xRRGGBB pixels of its client area,
-// row by row: kept above every other window, so that nothing but it is read.
+// The window as it drew itself, as 0xRRGGBB pixels of its client area, row
+// by row: read from its own surface, which its controls draw on too, so that
+// the other tests' windows on this desktop cannot cover what is read, as
+// they could on the screen.
 class ClientPixels {
 public:
     explicit ClientPixels(HWND window)
     {
-        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         RECT client{};
         GetClientRect(window, &client);
         m_width = static_cast<std::size_t>(client.right);
-        POINT origin{0, 0};
-        ClientToScreen(window, &origin);
-        const zentavo::win32::WindowDc screen(nullptr);
+        const zentavo::win32::WindowDc drawn(window);
         m_pixels = PixelsOf({client.right, client.bottom}, [&](HDC dc, const RECT& area) {
-            BitBlt(dc, 0, 0, area.right, area.bottom, screen.get(), origin.x, origin.y, SRCCOPY);
+            BitBlt(dc, 0, 0, area.right, area.bottom, drawn.get(), 0, 0, SRCCOPY);
         });
-        SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 
     [[nodiscard]] std::uint32_t at(int x, int y) const
