@@ -65,11 +65,6 @@ class QtFrontEnd:
     def ended(self, session):
         pass
 
-    def failed_on_its_own(self, said):
-        """Whether the log of a program that ended before showing its window
-        says it could not reach the display (see Session.start_program)."""
-        return "需要图形桌面" in said
-
     def sync(self, session):
         # Qt answers a _NET_WM_PING only after the events queued before it.
         session.ping()
@@ -178,12 +173,6 @@ class WineFrontEnd:
         # Linked from the template, so it costs nothing to make again.
         shutil.rmtree(self.prefix, ignore_errors=True)
         self.prefix = None
-
-    def failed_on_its_own(self, said):
-        """Whether the log of a program that ended before showing its window
-        says it could not reach the display: wine's desktop process then
-        fails to load its X driver, and every window of the program with it."""
-        return "The explorer process failed to start" in said
 
     def sync(self, session):
         # Wine answers a ping when it reads X events, which may be before it has

@@ -97,9 +97,12 @@ class Session:
     def start_xvfb(self):
         read_fd, write_fd = os.pipe()
         try:
+            # -noreset: by default the server resets when its last client
+            # leaves, and drops a client that connects meanwhile, as a program
+            # started again after the one before it ended would.
             self.xvfb = spawn(
                 ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                 "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-dpi", "96", "-nolisten", "tcp"],
+                 "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-dpi", "96", "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=self.log("xvfb.log"),
                 stderr=subprocess.STDOUT)
             os.close(write_fd)
@@ -132,31 +135,15 @@ class Session:
             "XDG_RUNTIME_DIR": runtime,
         } | ONE_THREAD
 
-    def start_program(self, extra_env=None, scale=1, attempt=1):
+    def start_program(self, extra_env=None, scale=1):
         """Starts zentavo, with `extra_env` on top of the session's environment,
         and waits for its window, `scale` device pixels to each layout pixel."""
         self.scale = scale
         argv, env = self.front_end.launch(self, scale)
-        log = "zentavo.log" if attempt == 1 else "zentavo-%d.log" % attempt
         self.program = spawn(
             argv, env=dict(env, **(extra_env or {})), stdin=subprocess.DEVNULL,
-            stdout=self.log(log), stderr=subprocess.STDOUT)
-        try:
-            ids = self.find_windows(["--onlyvisible", "--name", "^%s$" % self.layout.title])
-        except CaseFailure as error:
-            # Now and then, on a busy machine, a program's first connection to
-            # the fresh display fails although the display answers (3 times in
-            # some 700 case runs here, under both front ends); a second start
-            # works.  Any other early end is the program's.
-            with open(os.path.join(self.workdir, log), "rb") as f:
-                said = f.read().decode("utf-8", errors="replace")
-            if attempt > 1 or self.alive() or not self.front_end.failed_on_its_own(said):
-                raise
-            self.x(["xdpyinfo"])
-            print("  %s: it could not reach the display %s, which answers; starting it once more"
-                  % (error, self.env["DISPLAY"]))
-            self.front_end.ended(self)
-            return self.start_program(extra_env, scale, attempt + 1)
+            stdout=self.log("zentavo.log"), stderr=subprocess.STDOUT)
+        ids = self.find_windows(["--onlyvisible", "--name", "^%s$" % self.layout.title])
         check(len(ids) == 1, "expected one visible window named %s, found %r"
               % (self.layout.title, ids))
         self.window = ids[0]

@@ -109,7 +109,7 @@ is_installed || die "apt-get did not install zentavo"
 echo "== starting /usr/bin/zentavo under Xvfb"
 # -displayfd picks a free display and writes its number once the server accepts clients.
 # Neither it nor the program may inherit the lock, or a stray one would keep holding it.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" 9>&- &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" 9>&- &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break

@@ -155,7 +155,10 @@ def check_compare_compilers(work):
 
 def start_xvfb(work):
     read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+    # -noreset: else the server resets each time a search for the window ends
+    # as its last client, and drops the program if it connects meanwhile.
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                             "-noreset"],
                             pass_fds=(write_fd,), stdin=subprocess.DEVNULL,
                             stdout=open(os.path.join(work, "xvfb.log"), "wb"), stderr=subprocess.STDOUT)
     os.close(write_fd)
@@ -183,27 +186,20 @@ def check_run(wm_tool, work):
     env.update(DISPLAY=display, XDG_RUNTIME_DIR=runtime, ZENTAVO_BUILD_DIR=os.path.join(work, "app"))
     log_path = os.path.join(work, "output.log")
     try:
-        for attempt in (1, 2):
-            process, log = start(["scripts/run.sh"], log_path, env)
-            deadline = time.monotonic() + CEILING
-            window = None
-            while window is None and process.poll() is None and time.monotonic() < deadline:
-                found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zentavo$"], env=env,
-                                       capture_output=True, text=True).stdout.split()
-                window = found[0] if found else None
-                time.sleep(POLL)
-            if window is not None:
-                break
+        process, log = start(["scripts/run.sh"], log_path, env)
+        deadline = time.monotonic() + CEILING
+        window = None
+        while window is None and process.poll() is None and time.monotonic() < deadline:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zentavo$"], env=env,
+                                   capture_output=True, text=True).stdout.split()
+            window = found[0] if found else None
+            time.sleep(POLL)
+        if window is None:
             log.close()
             said = read(log_path)
             if process.poll() is None:
                 end_group(process)
                 fail("scripts/run.sh showed no window within %d s" % CEILING, said)
-            # Now and then on a busy machine a program's first connection to a fresh
-            # display fails although the display answers; the build is done by then.
-            if attempt == 1 and "需要图形桌面" in said:
-                print("the program could not reach the display; starting the script once more")
-                continue
             fail("scripts/run.sh ended with status %d before showing a window" % process.returncode, said)
         subprocess.run([wm_tool, "close", window], env=env, check=True)
         try:

@@ -39,7 +39,7 @@ start)
     mkfifo "$fifo"
     # Xvfb writes the display number it took once it accepts clients; its output
     # goes to a file, so that CTest does not wait for it to end.
-    ZENTAVO_DISPLAY_SESSION="$session" Xvfb -displayfd 3 -screen 0 1280x800x24 -dpi 96 -nolisten tcp \
+    ZENTAVO_DISPLAY_SESSION="$session" Xvfb -displayfd 3 -screen 0 1280x800x24 -dpi 96 -nolisten tcp -noreset \
         </dev/null >"$session/xvfb.log" 2>&1 3>"$fifo" &
     echo $! >"$session/xvfb.pid"
     if ! read -r -t 60 display <"$fifo"; then
