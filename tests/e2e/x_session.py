@@ -40,6 +40,42 @@ def spawn(argv, **kwargs):
     return subprocess.Popen(argv, start_new_session=True, preexec_fn=die_with_us, **kwargs)
 
 
+def start_xvfb(log):
+    """Starts a private Xvfb on a display number it finds free, its output to
+    the file `log`, and returns it and its display (":N") once it accepts
+    clients.  -noreset: by default the server resets when its last client
+    leaves, and drops a client that connects meanwhile, as a program started
+    just after another ended would."""
+    read_fd, write_fd = os.pipe()
+    xvfb = None
+    try:
+        xvfb = spawn(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+             "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-dpi", "96", "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+        os.close(write_fd)
+        write_fd = -1
+        # Xvfb writes the display number it took once it accepts clients.
+        number = b""
+        deadline = time.monotonic() + CEILING
+        while not number.endswith(b"\n"):
+            remaining = deadline - time.monotonic()
+            check(remaining > 0, "Xvfb did not report a display in time")
+            ready, _, _ = select.select([read_fd], [], [], remaining)
+            if ready:
+                chunk = os.read(read_fd, 64)
+                check(chunk, "Xvfb ended before reporting a display")
+                number += chunk
+    except BaseException:
+        if xvfb is not None:
+            xvfb.kill()
+            xvfb.wait()
+        raise
+    finally:
+        if write_fd >= 0:
+            os.close(write_fd)
+        os.close(read_fd)
+    return xvfb, ":" + number.decode().strip()
 
 
 class Session:
@@ -95,34 +131,7 @@ class Session:
         return f
 
     def start_xvfb(self):
-        read_fd, write_fd = os.pipe()
-        try:
-            # -noreset: by default the server resets when its last client
-            # leaves, and drops a client that connects meanwhile, as a program
-            # started again after the one before it ended would.
-            self.xvfb = spawn(
-                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                 "%dx%dx24" % (SCREEN_WIDTH, SCREEN_HEIGHT), "-dpi", "96", "-nolisten", "tcp", "-noreset"],
-                pass_fds=(write_fd,), stdin=subprocess.DEVNULL, stdout=self.log("xvfb.log"),
-                stderr=subprocess.STDOUT)
-            os.close(write_fd)
-            write_fd = -1
-            # Xvfb writes the display number it took once it accepts clients.
-            number = b""
-            deadline = time.monotonic() + CEILING
-            while not number.endswith(b"\n"):
-                remaining = deadline - time.monotonic()
-                check(remaining > 0, "Xvfb did not report a display in time")
-                ready, _, _ = select.select([read_fd], [], [], remaining)
-                if ready:
-                    chunk = os.read(read_fd, 64)
-                    check(chunk, "Xvfb ended before reporting a display")
-                    number += chunk
-        finally:
-            if write_fd >= 0:
-                os.close(write_fd)
-            os.close(read_fd)
-        display = ":" + number.decode().strip()
+        self.xvfb, display = start_xvfb(self.log("xvfb.log"))
         runtime = tempfile.mkdtemp(prefix="runtime-", dir=self.workdir)
         os.chmod(runtime, 0o700)
         # A clean environment: nothing from the caller's desktop may change scaling,

@@ -15,7 +15,6 @@ script's run includes its builds, on a machine as busy as a test run makes it).
 
 import os
 import re
-import select
 import shutil
 import signal
 import subprocess
@@ -25,6 +24,10 @@ import time
 
 SOURCE = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 WINE = os.path.join(SOURCE, "tests", "wine")
+# The end-to-end harness's private display, for run.sh's window.
+sys.path.insert(0, os.path.join(SOURCE, "tests", "e2e"))
+from x_session import start_xvfb
+
 CEILING = 1200      # seconds for a whole script run, builds included
 POLL = 0.1          # seconds between looks at a state
 
@@ -153,33 +156,11 @@ def check_compare_compilers(work):
             fail("callgrind counted no instruction of %s's build" % compiler)
 
 
-def start_xvfb(work):
-    read_fd, write_fd = os.pipe()
-    # -noreset: else the server resets each time a search for the window ends
-    # as its last client, and drops the program if it connects meanwhile.
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                             "-noreset"],
-                            pass_fds=(write_fd,), stdin=subprocess.DEVNULL,
-                            stdout=open(os.path.join(work, "xvfb.log"), "wb"), stderr=subprocess.STDOUT)
-    os.close(write_fd)
-    number = b""
-    deadline = time.monotonic() + 120
-    while not number.endswith(b"\n"):
-        remaining = deadline - time.monotonic()
-        chunk = os.read(read_fd, 64) if remaining > 0 and select.select([read_fd], [], [], remaining)[0] else b""
-        if not chunk:
-            xvfb.kill()
-            fail("Xvfb reported no display")
-        number += chunk
-    os.close(read_fd)
-    return xvfb, ":" + number.decode().strip()
-
-
 def check_run(wm_tool, work):
     """Builds and starts the program as a newcomer's first command does, waits
     for its window on a display of its own, closes it as a window manager
     would, and waits for the script to end with the program."""
-    xvfb, display = start_xvfb(work)
+    xvfb, display = start_xvfb(open(os.path.join(work, "xvfb.log"), "wb"))
     runtime = tempfile.mkdtemp(prefix="runtime-", dir=work)
     os.chmod(runtime, 0o700)
     env = {key: value for key, value in os.environ.items() if key not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
