@@ -135,26 +135,22 @@ static_assert(EachBoxIsNamedByItsFrame());
     return kind == ControlKind::PushButton || kind == ControlKind::TextBox;
 }
 
-// How many controls Tab stops at.
-[[nodiscard]] constexpr std::size_t CountTabStops()
+// Whether Tab stops at the control: frames and the label keep their tab
+// indexes but take no focus, so Tab passes them over.
+[[nodiscard]] constexpr bool IsTabStop(const ControlLayout& control)
 {
-    std::size_t count = 0;
-    for (const ControlLayout& control : kControls) {
-        if (TakesFocus(control.kind) && control.tabIndex != kNoTabIndex)
-            ++count;
-    }
-    return count;
+    return TakesFocus(control.kind) && control.tabIndex != kNoTabIndex;
 }
-inline constexpr std::size_t kTabStopCount = CountTabStops();
 
-// The controls Tab moves through, in the order of their tab indexes; frames
-// and the label keep theirs but take no focus, so Tab passes them over.
+inline constexpr auto kTabStopCount = static_cast<std::size_t>(std::ranges::count_if(kControls, IsTabStop));
+
+// The controls Tab moves through, in the order of their tab indexes.
 [[nodiscard]] constexpr std::array<ControlId, kTabStopCount> TabChainOf()
 {
     std::array<ControlId, kTabStopCount> chain{};
     std::size_t count = 0;
     for (const ControlLayout& control : kControls) {
-        if (TakesFocus(control.kind) && control.tabIndex != kNoTabIndex)
+        if (IsTabStop(control))
             chain[count++] = control.id;
     }
     std::ranges::sort(chain, {}, [](ControlId id) { return LayoutOf(id).tabIndex; });
