@@ -28,6 +28,7 @@ namespace {
 
 using zentavo::ControlId;
 using zentavo::testing::ClientRectOf;
+using zentavo::testing::DpiName;
 using zentavo::testing::PixelsOf;
 using zentavo::testing::PumpMessages;
 using zentavo::win32::ComPointer;
@@ -426,8 +427,7 @@ class DigestLineTest : public AccessibleWindowTest, public ::testing::WithParamI
 TEST_P(DigestLineTest, TakesOneLineOfTheOutputBoxInAFixedWidthFont)
 {
     const int dpi = GetParam();
-    if (dpi != zentavo::kDefaultDpi)
-        ChangeDpi(dpi);
+    BringToDpi(dpi);
     const HWND output = control(ControlId::Text2);
     {
         const zentavo::win32::WindowDc dc(output);
@@ -460,7 +460,6 @@ TEST_P(DigestLineTest, TakesOneLineOfTheOutputBoxInAFixedWidthFont)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Densities, DigestLineTest, ::testing::Values(96, 120, 144, 192),
-                         [](const auto& info) { return std::to_string(info.param) + "Dpi"; });
+INSTANTIATE_TEST_SUITE_P(Densities, DigestLineTest, ::testing::Values(96, 120, 144, 192), DpiName);
 
 }  // namespace

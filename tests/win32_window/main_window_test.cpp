@@ -40,6 +40,7 @@ using zentavo::kControls;
 using zentavo::kInputBoxLimit;
 using zentavo::Notice;
 using zentavo::testing::ClientRectOf;
+using zentavo::testing::DpiName;
 using zentavo::testing::NoticeCatcher;
 using zentavo::testing::PixelsOf;
 using zentavo::testing::PumpMessages;
@@ -398,8 +399,7 @@ TEST_P(DpiChangeTest, PlacesEveryControlAndSizesTheClientAreaForTheNewDensity)
     EXPECT_EQ(window.top, suggested.top);
 }
 
-INSTANTIATE_TEST_SUITE_P(Densities, DpiChangeTest, ::testing::Values(120, 144, 192),
-                         [](const auto& info) { return std::to_string(info.param) + "Dpi"; });
+INSTANTIATE_TEST_SUITE_P(Densities, DpiChangeTest, ::testing::Values(120, 144, 192), DpiName);
 
 }  // namespace
 
@@ -421,8 +421,7 @@ class BannerDpiTest : public MainWindowTest, public ::testing::WithParamInterfac
 TEST_P(BannerDpiTest, IsThePlainPictureAt96DpiAndTheTwinScaledDownAboveIt)
 {
     const int dpi = GetParam();
-    if (dpi != zentavo::kDefaultDpi)
-        ChangeDpi(dpi);
+    BringToDpi(dpi);
     const HWND picture = control(ControlId::Image1);
     RECT bounds{};
     GetClientRect(picture, &bounds);
@@ -448,7 +447,6 @@ TEST_P(BannerDpiTest, IsThePlainPictureAt96DpiAndTheTwinScaledDownAboveIt)
         EXPECT_TRUE(drawn == twin) << "not the @2x picture scaled to " << dpi << " dpi";
 }
 
-INSTANTIATE_TEST_SUITE_P(Densities, BannerDpiTest, ::testing::Values(96, 120, 144, 192),
-                         [](const auto& info) { return std::to_string(info.param) + "Dpi"; });
+INSTANTIATE_TEST_SUITE_P(Densities, BannerDpiTest, ::testing::Values(96, 120, 144, 192), DpiName);
 
 }  // namespace

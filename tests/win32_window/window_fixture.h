@@ -75,9 +75,23 @@ protected:
         return suggested;
     }
 
+    // Leaves the window as it is at dpi: as it starts at the default density,
+    // else as a change to dpi makes it.
+    void BringToDpi(int dpi) const
+    {
+        if (dpi != kDefaultDpi)
+            ChangeDpi(dpi);
+    }
+
     win32::MainWindow window;
     HWND handle = nullptr;
     std::wstring className;
 };
+
+// A density as a parameterised test's name shows it: 144Dpi.
+[[nodiscard]] inline std::string DpiName(const ::testing::TestParamInfo<int>& info)
+{
+    return std::to_string(info.param) + "Dpi";
+}
 
 }  // namespace zentavo::testing
