@@ -1,6 +1,7 @@
 """An X session for one end-to-end case: a private Xvfb, the program on it, and
 what a person does there (keys, pointer, clipboard) and sees (screenshots, OCR)."""
 
+import contextlib
 import ctypes
 import os
 import re
@@ -369,6 +370,17 @@ class Session:
         self.require_alive()
         self.x(["xdotool", "key", "--delay", "30"] + list(keys))
 
+    @contextlib.contextmanager
+    def ctrl_held(self):
+        """Ctrl held down over the keys pressed inside.  Through an input method
+        Ctrl may reach the program at once and a letter after it, once Ctrl is
+        up again; so a case keeps it down until what the keys do has come."""
+        self.x(["xdotool", "keydown", "ctrl"])
+        try:
+            yield
+        finally:
+            self.x(["xdotool", "keyup", "ctrl"])
+
     def type(self, text):
         self.require_alive()
         check(text.isascii(), "xdotool types only ASCII reliably; paste other text")
@@ -491,16 +503,10 @@ class Session:
         mark = self.front_end.clipboard_mark(self)
         select()
         if shows_text:
-            # Through an input method Ctrl may reach the program at once and
-            # the letters after it, once Ctrl is up again; so Ctrl stays down
-            # over every key until the copy has come.
-            self.x(["xdotool", "keydown", "ctrl"])
-            try:
+            with self.ctrl_held():
                 self.key(*keys)
                 self.sync()
                 text = self.front_end.copied_text(self, sentinel, owner, mark, shows_text)
-            finally:
-                self.x(["xdotool", "keyup", "ctrl"])
         else:
             self.key(*("ctrl+" + key for key in keys))
             self.sync()

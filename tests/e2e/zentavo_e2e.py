@@ -681,18 +681,13 @@ def case_input_method(session):
         session.wait_box("Text1", looks_like(empty), "an empty box")
 
     def paste(text, shows, what):
-        """The box's picture once it shows `text`, pasted with Ctrl+V.  Through
-        an input method Ctrl may reach the program at once and the letter
-        after it, once Ctrl is up again (the box then holds a v); so Ctrl
-        stays down until the paste has come."""
+        """The box's picture once it shows `text`, pasted with Ctrl+V, Ctrl
+        held until then (else the box may get a v)."""
         session.set_clipboard(text)
         session.click("Text1")
-        session.x(["xdotool", "keydown", "ctrl"])
-        try:
+        with session.ctrl_held():
             session.key("v")
             return session.wait_box("Text1", shows, what)
-        finally:
-            session.x(["xdotool", "keyup", "ctrl"])
 
     empty = session.wait_box("Text1", lambda image: True, "its first picture")
     looks = {"": empty, "中文": paste("中文", lambda image: not looks_like(empty)(image), "pasted text")}
