@@ -3,6 +3,7 @@
 #include "digest/digest.h"
 #include "digest/message_packing.h"
 #include "text/message_bytes.h"
+#include "window/grouped_number.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/layout.h"
+#include "window/notices.h"
 
 #include <concepts>
 #include <new>

@@ -3,7 +3,9 @@
 #include "tests/support/heap_hooks.h"
 #include "text/message_bytes.h"
 #include "window/convert.h"
-#include "window/layout.h"
+#include "window/grouped_number.h"
+#include "window/input_box_limit.h"
+#include "window/notices.h"
 
 #include <gtest/gtest.h>
 
@@ -116,10 +118,10 @@ TEST(ConvertCopiedText, DigestsTheCopy)
     EXPECT_EQ(result.digest, "900150983cd24fb0d6963f7d28e17f72");
 }
 
+// That each notice names its limit is asserted where the notice is written;
+// here, that the rule finds that number and no other.
 TEST(Notices, NameTheLimitsTheyTellOf)
 {
-    EXPECT_TRUE(HoldsGroupedNumber(kTooLongNotice.detail, MaxMessageBytes));
-    EXPECT_TRUE(HoldsGroupedNumber(kInputBoxFullNotice.detail, kInputBoxLimit));
     EXPECT_FALSE(HoldsGroupedNumber(kInputBoxFullNotice.detail, kInputBoxLimit + 1));
     // Grouped in threes from the right, and no part of a longer number.
     EXPECT_TRUE(HoldsGroupedNumber("至多 999 个", 999));

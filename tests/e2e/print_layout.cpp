@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "window/input_box_limit.h"
 #include "window/layout.h"
 
 namespace {

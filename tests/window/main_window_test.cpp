@@ -1,5 +1,6 @@
 #include "digest/digest.h"
 #include "window/layout.h"
+#include "window/notices.h"
 #include "window/qt/announcer.h"
 #include "window/qt/main_window.h"
 #include "tests/support/heap_hooks.h"

@@ -1,6 +1,7 @@
 #include "window/qt/notice_box.h"
 
 #include "window/layout.h"
+#include "window/notices.h"
 #include "window/qt/qt_text.h"
 
 #include <QMessageBox>

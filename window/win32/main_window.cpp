@@ -5,6 +5,7 @@
 #include "text/message_bytes.h"
 #include "window/convert.h"
 #include "window/convert_view.h"
+#include "window/input_box_limit.h"
 #include "window/win32/accessible_name.h"
 #include "window/win32/box_text.h"
 #include "window/win32/control_classes.h"
