@@ -31,21 +31,11 @@ from images import (INK_LUMA, Image, best_overlap, decode_picture, ink, luma, me
 from layout import Layout
 from x_session import CEILING, SCREEN_HEIGHT, SCREEN_WIDTH, Session, spawn
 
-# Captions and sizes as the window must show them; the layout table is checked
-# against these, so a slip in the table cannot pass for the truth.
-CAPTIONS = {
-    "Command1": "转换",
-    "Command2": "清空",
-    "Command3": "退出",
-    "Frame1": "输入框",
-    "Frame2": "MD5加密后",
-}
-# The credit line: the maker, then the web address on a line of its own.
-CREDIT_LINES = ("Zentavo 项目制作", "https://zentavo.example.org/")
-CLIENT_SIZE = (457, 305)
-BANNER_SIZE = (456, 76)
-WHITE = (0xFF, 0xFF, 0xFF)
-BUTTON_FACE = (0xE0, 0xE0, 0xE0)
+# Captions, sizes and colours as the window must show them; the layout table is
+# checked against these, so a slip in the table cannot pass for the truth.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from expected_window import BANNER_SIZE, BUTTON_FACE, CAPTIONS, CLIENT_SIZE, CREDIT_LINES, WHITE  # noqa: E402
+
 CAPTION_MATCH = 0.97    # least ink overlap of a caption with its reference drawing
 
 
