@@ -1,31 +1,41 @@
 """Reads the accessibility bus as a screen reader does, for the end-to-end cases.
 
-  atspi_probe.py listen LOG
-      registers for every change of a text, as screen readers do, and writes
-      one line to LOG for each: the event's type, its offset and its length
+  atspi_probe.py windows
+      prints, as JSON on one line, each application's process and name and
+      the role and name of each of its windows
   atspi_probe.py length APPLICATION NAME
       prints the number of characters of the text control called NAME in the
       application called APPLICATION, as the registry's tree shows it; exits
       with status 3 when the tree holds no such application, 4 when the
       application holds no such control
+  atspi_probe.py listen LOG EVENT...
+      registers for the events of those kinds, as screen readers do, and
+      writes to LOG a first line that says so, then one line of JSON for each
+      event: its type, its two details, the process it came from, the role of
+      its object and the new value it tells of: the value it carries, or for
+      a change of name, which Qt sends without the name, the object's name
+      as read then
 
 Run with Debian's own Python, whose packages pyatspi is built for, in the
 environment of the session whose bus it reads."""
 
+import json
 import sys
 
 import pyatspi
 
 
-def listen(log_path):
-    log = open(log_path, "w", buffering=1, encoding="utf-8")
-
-    def heard(event):
-        log.write("%s %d %d\n" % (event.type, event.detail1, event.detail2))
-
-    pyatspi.Registry.registerEventListener(heard, "object:text-changed")
-    log.write("listening\n")
-    pyatspi.Registry.start()
+def windows():
+    applications = []
+    for application in pyatspi.Registry.getDesktop(0):
+        if application is None:
+            continue
+        found = [{"role": window.getRoleName(), "name": window.name} for window in application
+                 if window is not None]
+        applications.append({"pid": application.get_process_id(), "application": application.name,
+                             "windows": found})
+    print(json.dumps(applications, ensure_ascii=False))
+    return 0
 
 
 def length(application_name, control_name):
@@ -43,12 +53,31 @@ def length(application_name, control_name):
     return 0
 
 
+def listen(log_path, kinds):
+    log = open(log_path, "w", buffering=1, encoding="utf-8")
+
+    def heard(event):
+        source = event.source
+        value = event.any_data if isinstance(event.any_data, str) else None
+        if value is None and event.type == "object:property-change:accessible-name":
+            value = source.name
+        log.write(json.dumps({"type": event.type, "detail1": event.detail1, "detail2": event.detail2,
+                              "pid": source.get_application().get_process_id(),
+                              "role": source.getRoleName(), "value": value}, ensure_ascii=False) + "\n")
+
+    pyatspi.Registry.registerEventListener(heard, *kinds)
+    log.write("listening\n")
+    pyatspi.Registry.start()
+
+
 def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "listen":
-        listen(sys.argv[2])
-        return 0
+    if sys.argv[1:] == ["windows"]:
+        return windows()
     if len(sys.argv) == 4 and sys.argv[1] == "length":
         return length(sys.argv[2], sys.argv[3])
+    if len(sys.argv) > 3 and sys.argv[1] == "listen":
+        listen(sys.argv[2], sys.argv[3:])
+        return 0
     sys.exit(__doc__)
 
 

@@ -26,10 +26,10 @@ import traceback
 
 from failures import CaseFailure, check
 from front_ends import FRONT_ENDS
-from images import (INK_LUMA, Image, best_overlap, decode_picture, ink, luma, mean_difference,
-                    text_contrast)
+from images import (INK_LUMA, Image, best_overlap, contrast_ratio, decode_picture, ink, luma,
+                    mean_difference, text_contrast)
 from layout import Layout
-from x_session import CEILING, SCREEN_HEIGHT, SCREEN_WIDTH, Session, spawn
+from x_session import CEILING, SCREEN_HEIGHT, SCREEN_WIDTH, Session
 
 # Captions, sizes and colours as the window must show them; the layout table is
 # checked against these, so a slip in the table cannot pass for the truth.
@@ -58,6 +58,15 @@ def expected_digest(text):
     """MD5 of the bytes the window must digest for a text typed or pasted as `text`."""
     crlf = text.replace("\r\n", "\n").replace("\r", "\n").replace("\n", "\r\n")
     return hashlib.md5(gb18030_2022(crlf)).hexdigest()
+
+
+def wait_for(holds, what):
+    """Returns once `holds()` is true, within the ceiling that only ends a hang;
+    `what` is what is waited for, or a function that says it as things stand."""
+    deadline = time.monotonic() + CEILING
+    while not holds():
+        check(time.monotonic() < deadline, "waited %d s for %s" % (CEILING, what() if callable(what) else what))
+        time.sleep(0.05)
 
 
 # ---------------------------------------------------------------- cases
@@ -467,8 +476,9 @@ def check_captions(session, image):
         areas[name] = ("button", "E0E0E0", session.scaled((left + 2, top + 2, width - 4, height - 4)))
     for name in layout.names("frame"):
         left, top, width, _ = layout.rects[name]
-        # Above the text box, which starts 24 pixels below the frame's top.
-        areas[name] = ("frame", "FFFFFF", session.scaled((left + 1, top, width - 2, 23)))
+        # Above the text box inside, and the focus frame that may lie round it.
+        box, = [n for n, c in layout.controls.items() if c["parent"] == name]
+        areas[name] = ("frame", "FFFFFF", session.scaled((left + 1, top, width - 2, layout.rects[box][1] - top - 2)))
     for kind, background in {(a[0], a[1]) for a in areas.values()}:
         names = [n for n, a in areas.items() if a[:2] == (kind, background)]
         glyphs = session.front_end.reference_glyphs(session, kind, background, [CAPTIONS[n] for n in names])
@@ -481,11 +491,13 @@ def check_captions(session, image):
 
 
 def check_credit_line(session, image):
-    """Label1 shows the credit line, each of its lines read back by OCR."""
+    """Label1 shows the credit line, each of its lines read back by OCR; in
+    either case, as a web address is, since OCR cannot tell a large z from a
+    small Z."""
     left, top, width, height = session.scaled(session.layout.rects["Label1"])
     text = session.read_text(image.crop(left, top, width, height), "credit", "chi_sim+eng")
     for line in CREDIT_LINES:
-        check(line.replace(" ", "") in text, "Label1 does not show %r (OCR read %r)" % (line, text))
+        check(line.replace(" ", "").lower() in text.lower(), "Label1 does not show %r (OCR read %r)" % (line, text))
 
 
 def case_screenshot(session):
@@ -549,9 +561,12 @@ def case_screenshot(session):
             check(drawn >= 0.9 * len(pixels), "%s: its %s edge is not drawn (%d of %d pixels)"
                   % (name, edge, drawn, len(pixels)))
         if kind == "textbox":
-            # Around a box lies its frame's white inside.
-            ring = [(x, y) for x in range(left - 1, right + 2) for y in (top - 1, bottom + 1)]
-            ring += [(x, y) for y in range(top, bottom + 1) for x in (left - 1, right + 1)]
+            # Around a box lies its frame's white inside, beyond the focus
+            # frame that the box with the focus (Text1, where it starts) may
+            # have outside it.
+            out = 1 + (max(0, -min(session.front_end.FOCUS_LINES)) if name == "Text1" else 0)
+            ring = [(x, y) for x in range(left - out, right + out + 1) for y in (top - out, bottom + out)]
+            ring += [(x, y) for y in range(top - out, bottom + out + 1) for x in (left - out, right + out)]
             stray = [(x, y) for x, y in ring if image.pixel(x, y) != WHITE]
             check(not stray, "%s: drawn outside its place, at %r" % (name, stray[:5]))
 
@@ -588,13 +603,46 @@ def case_screen_reader(session):
     session.start_program(session.start_screen_reader())
     # Orca follows the focus, which starts in the input box.
     said = session.wait_spoken(lambda s: "输入框" in s, "the input box, where the focus starts")
+    # The window is a frame named by its title, which Orca's "read the title" speaks.
+    windows = session.accessible_windows()
+    print("  on the accessibility bus: %r" % windows)
+    check(windows == [{"role": "frame", "name": "Zentavo"}],
+          "the window is not a frame named Zentavo on the accessibility bus: %r" % windows)
+    renamed = session.listen_accessible("object:property-change:accessible-name")
+
+    def convert(text, said):
+        """Tab from the input box, which holds `text`, to 转换 and Space on it;
+        how many things Orca has said once it has spoken the digest."""
+        session.key("Tab")
+        said = session.wait_spoken(lambda s: s.startswith("转换"), "the button Tab moves to", said)
+        session.key("space")
+        spoken = "MD5加密后 " + expected_digest(text)
+        said = session.wait_spoken(lambda s: spoken in s, repr(spoken), said)
+        print("  Orca said %r" % session.spoken()[said - 1])
+        return said
+
+    def renamed_notification():
+        return [e["value"] for e in renamed() if e["role"] == "notification"]
+
     session.type("abc")
-    session.key("Tab")
-    said = session.wait_spoken(lambda s: s.startswith("转换"), "the button Tab moves to", said)
-    session.key("space")
-    spoken = "MD5加密后 " + expected_digest("abc")
-    said = session.wait_spoken(lambda s: spoken in s, repr(spoken), said)
-    print("  Orca said %r" % session.spoken()[said - 1])
+    said = convert("abc", said)
+    # The listener reads the new name as it hears of it, before the next one.
+    wait_for(lambda: renamed_notification(),
+             lambda: "the notification to be renamed; names changed: %r" % renamed())
+    # Another text's digest is spoken as the first was: Orca learns the
+    # notification's new name, rather than speaking the name it knew.
+    session.key("shift+Tab")
+    said = session.wait_spoken(lambda s: "输入框" in s, "the input box Shift+Tab moves back to", said)
+    session.key("End")
+    session.type("d")
+    said = convert("abcd", said)
+    # Each digest renamed the notification, which is how a screen reader that
+    # keeps names learns the new one.
+    notices = ["MD5加密后 " + expected_digest(text) for text in ("abc", "abcd")]
+    wait_for(lambda: len(renamed_notification()) >= len(notices),
+             lambda: "the notification to be renamed to each digest; names changed: %r" % renamed())
+    check(renamed_notification() == notices,
+          "the notification was renamed %r, want %r" % (renamed_notification(), notices))
 
     # Cleared, then Convert on the empty box; the next button's name, which
     # Orca speaks after all that came before, closes what Convert might say.
@@ -612,23 +660,6 @@ def case_screen_reader(session):
 # A paste far beyond the 128 MiB that one message of the accessibility bus
 # can carry: 200 MiB of text, in lines of 55 characters.
 HUGE_PASTE_BYTES = 200 << 20
-ATSPI_PROBE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_probe.py")
-
-
-def wait_for(holds, what):
-    """Returns once `holds()` is true, within the ceiling that only ends a hang;
-    `what` is what is waited for, or a function that says it as things stand."""
-    deadline = time.monotonic() + CEILING
-    while not holds():
-        check(time.monotonic() < deadline, "waited %d s for %s" % (CEILING, what() if callable(what) else what))
-        time.sleep(0.05)
-
-
-def atspi_probe(session, env, *args):
-    """What atspi_probe.py prints, run on the session's accessibility bus."""
-    result = subprocess.run(["/usr/bin/python3", ATSPI_PROBE] + list(args), env=dict(session.env, **env),
-                            capture_output=True, timeout=CEILING)
-    return result.returncode, result.stdout.decode("utf-8").strip()
 
 
 def case_screen_reader_huge_paste(session):
@@ -645,12 +676,7 @@ def case_screen_reader_huge_paste(session):
     env = session.start_screen_reader()
     session.start_program(env)
     said = session.wait_spoken(lambda s: "输入框" in s, "the input box, where the focus starts")
-    heard_log = os.path.join(session.workdir, "text-changes.log")
-    session.services.append(spawn(["/usr/bin/python3", ATSPI_PROBE, "listen", heard_log],
-                                  env=dict(session.env, **env), stdin=subprocess.DEVNULL,
-                                  stdout=session.log("atspi-listener.log"), stderr=subprocess.STDOUT))
-    wait_for(lambda: os.path.exists(heard_log) and "listening" in open(heard_log).read(),
-             "the listener for text changes to register")
+    text_changes = session.listen_accessible("object:text-changed")
 
     session.key("ctrl+v")
     # Keys reach the program through the accessibility bus while a screen
@@ -659,7 +685,7 @@ def case_screen_reader_huge_paste(session):
     said_length = []
 
     def reports_the_whole_text():
-        said_length[:] = [atspi_probe(session, env, "length", "Zentavo", "输入框")]
+        said_length[:] = [session.atspi_probe("length", "Zentavo", "输入框")]
         return said_length[0] == (0, str(len(text)))
 
     wait_for(reports_the_whole_text, lambda: "the registry's tree to report the input box's %d characters, "
@@ -667,7 +693,8 @@ def case_screen_reader_huge_paste(session):
     # The listener goes on hearing what is typed.
     session.type("x")
     text += "x"
-    wait_for(lambda: "object:text-changed:insert %d 1" % (len(text) - 1) in open(heard_log).read(),
+    typed = {"type": "object:text-changed:insert", "detail1": len(text) - 1, "detail2": 1}
+    wait_for(lambda: any(typed.items() <= change.items() for change in text_changes()),
              "the listener to hear a character typed after the paste")
 
     session.key("Tab")
@@ -680,6 +707,21 @@ def case_screen_reader_huge_paste(session):
 
 # Least contrast of any text with what is drawn behind it: WCAG 2.1, level AA.
 LEAST_CONTRAST = 4.5
+# Least contrast of an input box's edge with what lies around it, and of what
+# marks the focus: WCAG 2.1's for parts of a control.
+LEAST_EDGE_CONTRAST = 3
+
+
+def box_edges(image, session, name):
+    """(frame colour, the box's edge's contrast with it, the focus lines'
+    least contrast with what they stand out from), read across the middle of
+    the box's left side."""
+    left, top, _, height = session.scaled(session.layout.rects[name])
+    y = top + height // 2
+    frame = image.pixel(left - 4, y)
+    beside = image.pixel(left + session.front_end.FOCUS_BESIDE, y)
+    focus = min(contrast_ratio(image.pixel(left + dx, y), beside) for dx in session.front_end.FOCUS_LINES)
+    return frame, contrast_ratio(image.pixel(left, y), frame), focus
 
 
 def text_areas(layout):
@@ -724,7 +766,18 @@ def case_themes(session):
             print("  %-19s %-8s on #%02X%02X%02X: %5.2f:1" % ((theme, name) + background + (contrast,)))
             if contrast < LEAST_CONTRAST:
                 weak.append("%s in %s (%.2f:1)" % (name, theme, contrast))
-    check(not weak, "text below %.1f:1 against its background: %s" % (LEAST_CONTRAST, ", ".join(weak)))
+        # Each box's edge against its frame, and the focus, which is in Text1,
+        # marked there and not in Text2.
+        for name in ("Text1", "Text2"):
+            frame, edge, focus = box_edges(image, session, name)
+            print("  %-19s %-8s edge on #%02X%02X%02X: %5.2f:1, focus mark %5.2f:1"
+                  % ((theme, name) + frame + (edge, focus)))
+            if edge < LEAST_EDGE_CONTRAST:
+                weak.append("%s's edge in %s (%.2f:1)" % (name, theme, edge))
+            if (focus < LEAST_EDGE_CONTRAST) == (name == "Text1"):
+                weak.append("%s's focus mark in %s (%.2f:1)" % (name, theme, focus))
+    check(not weak, "text below %.1f:1, or an edge or focus mark below %d:1 or shown without the focus: %s"
+          % (LEAST_CONTRAST, LEAST_EDGE_CONTRAST, ", ".join(weak)))
 
 
 # Ways to start the program where it cannot open a window, as from a text
@@ -837,6 +890,43 @@ def case_screenshot_2x(session):
         check_captions(session, image)
 
 
+# A text size low-vision users set, in points: 16 where the window was drawn
+# for 9.
+LARGE_TEXT_SIZE = 16
+
+
+def ink_rows(image, rect):
+    """The rows of an area that hold ink."""
+    left, top, width, height = rect
+    return sorted({y for x, y, rgb in image.pixels(rect) if luma(rgb) < INK_LUMA})
+
+
+def case_large_font(session):
+    """At a text size of 16 points the window grows with the font, as it would
+    at 171 DPI: every caption whole in its place, the credit line read whole
+    by OCR, the address on a line of its own, and a digest on one line."""
+    front_end = session.front_end
+    session.layout = Layout.from_tool(session.args.layout_tool, front_end.font_pixels(LARGE_TEXT_SIZE))
+    session.start_program(front_end.text_size_env(session, LARGE_TEXT_SIZE))
+    print("  client area %dx%d" % session.layout.client_size)
+    image = session.screenshot("opened-%dpt" % LARGE_TEXT_SIZE)
+    check_captions(session, image)
+    check_credit_line(session, image)
+
+    session.type("abc")
+    session.click("Command1")
+    image = session.wait_painted()
+    session.screenshot("digest-%dpt" % LARGE_TEXT_SIZE)
+    # The digest's ink, left of the scroll bar, is one band of rows: a
+    # wrapped digest would be two, with the gap between its lines.
+    left, top, width, height = session.layout.rects["Text2"]
+    rows = ink_rows(image, (left + 4, top + 4, width * 3 // 4, height - 8))
+    check(rows, "no digest drawn in Text2")
+    check(rows == list(range(rows[0], rows[-1] + 1)),
+          "the digest takes more than one line of Text2: ink in rows %r" % rows)
+    check_digest(session, "abc", "at %d pt" % LARGE_TEXT_SIZE)
+
+
 CASES = {
     "screenshot": case_screenshot,
     "abc": case_abc,
@@ -853,6 +943,7 @@ CASES = {
     "paste_nothing": case_paste_nothing,
     "context_menu": case_context_menu,
     "screenshot_2x": case_screenshot_2x,
+    "large_font": case_large_font,
     "no_display": case_no_display,
     "input_method": case_input_method,
     "input_box_full": case_input_box_full,
@@ -877,7 +968,7 @@ def check_layout(layout):
 # Cases that start the program their own way, or not at all: the session then
 # leaves it to them rather than start it once for nothing.
 CASES_STARTING_THE_PROGRAM = {"no_display", "input_method", "screenshot_2x", "screen_reader",
-                              "screen_reader_huge_paste"}
+                              "screen_reader_huge_paste", "large_font"}
 
 
 def keep_failed(workdir, args, name):

@@ -8,6 +8,7 @@
 #include <array>
 
 QT_BEGIN_NAMESPACE
+class QFocusFrame;
 class QPlainTextEdit;
 QT_END_NAMESPACE
 
@@ -32,6 +33,9 @@ public:
     // cppcheck-suppress CastIntegerToAddressAtReturn ; the element is a QWidget*, not an integer
     [[nodiscard]] QWidget* control(ControlId id) const { return m_controls[IndexOf(id)]; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private slots:
     void convertClicked();
     void clearClicked();
@@ -39,6 +43,9 @@ private slots:
 
 private:
     void createControls();
+    // Places every control at the density of the screen and the font, the
+    // output box's font fitted to it; again whenever either changes.
+    void layOut();
     void chainTabOrder();
     void connectButtons();
     void run(Command command);
@@ -47,6 +54,8 @@ private:
     TextBox* m_text1 = nullptr;
     QPlainTextEdit* m_text2 = nullptr;
     Announcer* m_announcer = nullptr;
+    QFocusFrame* m_focusFrame = nullptr;
+    int m_layoutDpi = 0;  // the density the controls are placed at
 };
 
 }  // namespace zentavo
