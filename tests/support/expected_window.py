@@ -39,9 +39,6 @@ NAMES = {
 CLIENT_SIZE = (457, 305)
 BANNER_SIZE = (456, 76)
 
-# Where the focus starts, then where each Tab takes it, round to the start.
-TAB_CHAIN = ("Text1", "Command1", "Command2", "Command3", "Text2")
-
 # The window's fixed colours as (red, green, blue).
 WHITE = (0xFF, 0xFF, 0xFF)
 BUTTON_FACE = (0xE0, 0xE0, 0xE0)

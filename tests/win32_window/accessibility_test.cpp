@@ -2,6 +2,7 @@
 // window, in-process: each control read through Active Accessibility as a
 // screen reader reads it, the events that tell of a new digest, the colours
 // the window draws in, and the digest on one line of the output box.
+#include "tests/support/expected_window.h"
 #include "tests/win32_window/message_pump.h"
 #include "tests/win32_window/window_fixture.h"
 #include "tests/win32_window/window_pixels.h"
@@ -32,6 +33,8 @@ using zentavo::ControlId;
 using zentavo::testing::ClientRectOf;
 using zentavo::testing::PixelsOf;
 using zentavo::testing::PumpMessages;
+using zentavo::testing::Utf8Of;
+using zentavo::testing::WideOf;
 using zentavo::win32::ComPointer;
 using zentavo::win32::WindowText;
 
@@ -193,27 +196,12 @@ protected:
 
 TEST_F(AccessibleWindowTest, ScreenReadersReadEachControlsNameWithTheSystemsRoleAndState)
 {
-    struct Expected {
-        ControlId id;
-        const wchar_t* name;
-    };
-    const Expected expected[] = {
-        {ControlId::Text1, L"输入框"},
-        {ControlId::Text2, L"MD5加密后"},
-        {ControlId::Image1, L"Zentavo：MD5 摘要工具 · 文本转换为 32 位十六进制摘要"},
-        {ControlId::Command1, L"转换"},
-        {ControlId::Command2, L"清空"},
-        {ControlId::Command3, L"退出"},
-        {ControlId::Frame1, L"输入框"},
-        {ControlId::Frame2, L"MD5加密后"},
-        {ControlId::Label1, L"Zentavo 项目制作\nhttps://zentavo.example.org/"},
-    };
-    for (const Expected& row : expected) {
+    for (const zentavo::expected::Control& row : zentavo::expected::kControls) {
         SCOPED_TRACE(std::string(zentavo::LayoutOf(row.id).name));
         const ComPointer<IAccessible> read = AccessibleOf(control(row.id));
         const ComPointer<IAccessible> standard = StandardAccessibleOf(control(row.id));
         ASSERT_TRUE(read && standard);
-        EXPECT_EQ(NameOf(*read), row.name);
+        EXPECT_EQ(Utf8Of(NameOf(*read)), row.name);
         EXPECT_EQ(RoleOf(*read), RoleOf(*standard));
         EXPECT_EQ(StateOf(*read), StateOf(*standard));
     }
@@ -355,7 +343,8 @@ TEST_F(AccessibleWindowTest, ConvertTellsScreenReadersOfTheDigestWhileTheFocusSt
     ASSERT_FALSE(moves.empty()) << "no move of the focus was heard, not even to the button";
     EXPECT_EQ(moves.back(), button) << "Convert moved the focus off the button";
     // UI Automation speaks it from the output box, as a finished action.
-    const std::vector<std::wstring> spoken{L"MD5加密后 900150983cd24fb0d6963f7d28e17f72"};
+    const std::vector<std::wstring> spoken{
+        WideOf(std::string(zentavo::expected::Of(ControlId::Text2).name) + " 900150983cd24fb0d6963f7d28e17f72")};
     EXPECT_EQ(g_uia.hosts, std::vector<HWND>{output});
     EXPECT_EQ(g_uia.spoken, spoken);
     EXPECT_EQ(g_uia.kinds, std::vector<int>{2}) << "NotificationKind_ActionCompleted";
@@ -508,9 +497,13 @@ TEST_F(AccessibleWindowTest, CaptionsStandOutOnTheFixedColoursAndTakeTheSystemsI
             // kind: a button's face and text, the window's for the rest.
             const bool isButton = zentavo::LayoutOf(caption.id).kind == zentavo::ControlKind::PushButton;
             const auto scheme = [](int index) { return Rgb(HighContrastScheme(index)); };
-            const std::uint32_t background = isButton ? (highContrast ? scheme(COLOR_BTNFACE) : 0xE0E0E0u)
-                                                      : (highContrast ? scheme(COLOR_WINDOW) : 0xFFFFFFu);
-            const std::uint32_t text = highContrast ? scheme(isButton ? COLOR_BTNTEXT : COLOR_WINDOWTEXT) : 0x000000u;
+            const std::uint32_t background =
+                isButton ? (highContrast ? scheme(COLOR_BTNFACE) : zentavo::expected::kButtonRgb)
+                : caption.id == ControlId::Label1
+                    ? (highContrast ? scheme(COLOR_WINDOW) : zentavo::expected::kWindowRgb)
+                    : (highContrast ? scheme(COLOR_WINDOW) : zentavo::expected::kFrameRgb);
+            const std::uint32_t text =
+                highContrast ? scheme(isButton ? COLOR_BTNTEXT : COLOR_WINDOWTEXT) : zentavo::expected::kInkRgb;
             EXPECT_EQ(measured.background, background);
             EXPECT_EQ(measured.ink, text) << "the caption's text in another colour";
         }
@@ -553,7 +546,7 @@ TEST_F(AccessibleWindowTest, BoxEdgesStandOutAndALineMarksTheFocusedBox)
                 const RECT place = ClientRectOf(handle, control(box));
                 const int y = (place.top + place.bottom) / 2;
                 const std::uint32_t frame = pixels.at(place.left - 4, y);
-                EXPECT_EQ(frame, Rgb(highContrast ? HighContrastScheme(COLOR_WINDOW) : zentavo::kFrameColour));
+                EXPECT_EQ(frame, highContrast ? Rgb(HighContrastScheme(COLOR_WINDOW)) : zentavo::expected::kFrameRgb);
                 EXPECT_GE(Contrast(pixels.at(place.left, y), frame), 3) << "the edge";
                 const double mark = Contrast(pixels.at(place.left + 1, y), pixels.at(place.left + 3, y));
                 if (box == focused) {

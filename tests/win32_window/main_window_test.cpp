@@ -1,6 +1,7 @@
 // Zentavo.exe's window in-process: created as the program creates it and
 // driven with the messages its buttons, keys and clipboard send.
 #include "resources/resource_ids.h"
+#include "tests/support/expected_window.h"
 #include "tests/support/heap_hooks.h"
 #include "tests/win32_window/clipboard_text.h"
 #include "tests/win32_window/message_pump.h"
@@ -49,24 +50,15 @@ using zentavo::testing::PixelsOf;
 using zentavo::testing::PumpMessages;
 using zentavo::testing::PutOnClipboard;
 using zentavo::testing::ShownNotice;
+using zentavo::testing::Utf8Of;
 using zentavo::win32::WindowText;
-
-// What the window showed as UTF-8, to compare with the layout table's bytes.
-[[nodiscard]] std::string Utf8Of(std::wstring_view shown)
-{
-    const int units = static_cast<int>(shown.size());
-    std::string bytes(static_cast<std::size_t>(units) * 3, '\0');
-    bytes.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, shown.data(), units, bytes.data(),
-                                                              static_cast<int>(bytes.size()), nullptr, nullptr)));
-    return bytes;
-}
 
 // The notice as the window must show it: under the program's name, the
 // headline first and why below it.
 void ExpectShown(const std::vector<ShownNotice>& shown, const Notice& notice)
 {
     ASSERT_EQ(shown.size(), 1u) << "want one message box";
-    EXPECT_EQ(Utf8Of(shown[0].title), zentavo::kWindowTitle);
+    EXPECT_EQ(Utf8Of(shown[0].title), zentavo::expected::kTitle);
     const std::string text = Utf8Of(shown[0].text);
     const std::size_t headline = text.find(notice.text);
     const std::size_t detail = text.find(notice.detail);

@@ -15,8 +15,30 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace zentavo::testing {
+
+// What the window showed as UTF-8, to compare with the layout table's bytes
+// and the expected facts'.
+[[nodiscard]] inline std::string Utf8Of(std::wstring_view shown)
+{
+    const int units = static_cast<int>(shown.size());
+    std::string bytes(static_cast<std::size_t>(units) * 3, '\0');
+    bytes.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, shown.data(), units, bytes.data(),
+                                                              static_cast<int>(bytes.size()), nullptr, nullptr)));
+    return bytes;
+}
+
+// UTF-8 as the window shows it, in UTF-16.
+[[nodiscard]] inline std::wstring WideOf(std::string_view utf8)
+{
+    const int bytes = static_cast<int>(utf8.size());
+    std::wstring units(utf8.size(), L'\0');
+    units.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), bytes, units.data(), static_cast<int>(units.size()))));
+    return units;
+}
 
 // How many times the system's size the message font of ScaledMessageFont is.
 inline double g_messageFontScale = 1;

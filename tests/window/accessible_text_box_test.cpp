@@ -227,12 +227,3 @@ TEST(AccessibleTextChangesTest, TellsChangesInPlacesOfTheTextAndNoLongerThanAMeb
 
 }  // namespace
 }  // namespace zentavo
-
-int main(int argc, char* argv[])
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}

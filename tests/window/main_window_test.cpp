@@ -3,6 +3,7 @@
 #include "window/notices.h"
 #include "window/qt/announcer.h"
 #include "window/qt/main_window.h"
+#include "tests/support/expected_window.h"
 #include "tests/support/heap_hooks.h"
 
 #include <QAccessible>
@@ -46,10 +47,10 @@
 namespace zentavo {
 namespace {
 
-// The monospace face the fonts were set up with: its family, "proportional"
-// for a proportional one, "none" for none at all; empty for the machine's
-// own fonts.
-QString g_setUpMonospace;
+// The monospace face the fonts were set up with, as the set-up's run names it
+// in ZENTAVO_TEST_MONOSPACE: its family, "proportional" for a proportional
+// one, "none" for none at all; empty for the machine's own fonts.
+[[nodiscard]] QString SetUpMonospace() { return qEnvironmentVariable("ZENTAVO_TEST_MONOSPACE"); }
 
 // Whether a font's Latin digits 0-9 and a-f are all of one width.
 [[nodiscard]] bool HasDigitsOfOneWidth(const QFont& font)
@@ -71,19 +72,19 @@ QString g_setUpMonospace;
 
 TEST(FontSetUp, GivesTheMonospaceFaceItNames)
 {
-    if (g_setUpMonospace.isEmpty())
+    if (SetUpMonospace().isEmpty())
         GTEST_SKIP() << "the machine's own fonts";
     const QFont alias = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     const QFontInfo monospace(alias);
     SCOPED_TRACE("the monospace alias gives " + monospace.family().toStdString());
-    if (g_setUpMonospace == QLatin1String("none")) {
+    if (SetUpMonospace() == QLatin1String("none")) {
         EXPECT_FALSE(SomeFaceHasDigitsOfOneWidth());
-    } else if (g_setUpMonospace == QLatin1String("proportional")) {
+    } else if (SetUpMonospace() == QLatin1String("proportional")) {
         EXPECT_FALSE(HasDigitsOfOneWidth(alias));
         EXPECT_TRUE(SomeFaceHasDigitsOfOneWidth());
     } else {
         // The face declares no spacing: Qt calls it proportional.
-        EXPECT_EQ(monospace.family().toStdString(), g_setUpMonospace.toStdString());
+        EXPECT_EQ(monospace.family().toStdString(), SetUpMonospace().toStdString());
         EXPECT_FALSE(monospace.fixedPitch());
     }
 }
@@ -209,11 +210,12 @@ INSTANTIATE_TEST_SUITE_P(Fonts, FontScaleTest, ::testing::Values(1.0, 1.5, 2.0),
 
 TEST_F(MainWindowTest, BuildsEveryControlOfTheTableWhereItSays)
 {
-    EXPECT_EQ(window->windowTitle(), "Zentavo");
-    EXPECT_EQ(window->size(), QSize(457, 305));
+    EXPECT_EQ(window->windowTitle(), FromLayout(expected::kTitle));
+    EXPECT_EQ(window->size(), QSize(expected::kClientWidth, expected::kClientHeight));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
 
-    // Texts are compared as the table's UTF-8 bytes.
+    // Texts are compared as the table's UTF-8 bytes; where each control
+    // stands, with the designer's pixels below.
     std::vector<const QObject*> windowChildren;
     for (const ControlLayout& layout : kControls) {
         SCOPED_TRACE(std::string(layout.name));
@@ -222,9 +224,6 @@ TEST_F(MainWindowTest, BuildsEveryControlOfTheTableWhereItSays)
         EXPECT_EQ(widget->objectName().toStdString(), layout.name);
         EXPECT_TRUE(IsOfKind(*widget, layout.kind));
         EXPECT_EQ(widget->parentWidget(), layout.parent ? control(*layout.parent) : window.get());
-        EXPECT_EQ(widget->geometry(),
-                  QRect(TwipsToPixels(layout.left, kDefaultDpi), TwipsToPixels(layout.top, kDefaultDpi),
-                        TwipsToPixels(layout.width, kDefaultDpi), TwipsToPixels(layout.height, kDefaultDpi)));
         if (layout.kind != ControlKind::Picture) {
             EXPECT_EQ(CaptionOf(*widget).toStdString(), layout.caption);
         }
@@ -246,32 +245,17 @@ TEST_F(MainWindowTest, BuildsEveryControlOfTheTableWhereItSays)
 TEST_F(MainWindowTest, TableHoldsTheDesignersPixelsAndCaptions)
 {
     // The designer's layout at 96 dpi, in pixels, with its captions.
-    struct Expected {
-        ControlId id{};
-        QRect pixels;
-        const char* caption = nullptr;
-    };
-    // Two controls to a line.
-    // clang-format off
-    const Expected expected[] = {
-        {ControlId::Command3, {384, 272, 65, 25}, "退出"},   {ControlId::Command2, {304, 272, 65, 25}, "清空"},
-        {ControlId::Frame2, {224, 80, 233, 185}, "MD5加密后"}, {ControlId::Text2, {24, 24, 201, 145}, ""},
-        {ControlId::Frame1, {0, 80, 217, 185}, "输入框"},    {ControlId::Text1, {8, 24, 201, 145}, ""},
-        {ControlId::Command1, {224, 272, 65, 25}, "转换"},   {ControlId::Label1, {0, 272, 217, 33}, nullptr},
-        {ControlId::Image1, {0, 0, 456, 76}, ""},
-    };
-    // clang-format on
-    for (const Expected& row : expected) {
+    for (const expected::Control& row : expected::kControls) {
         SCOPED_TRACE(std::string(LayoutOf(row.id).name));
         const QWidget* widget = control(row.id);
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), row.pixels);
-        if (row.caption != nullptr && *row.caption != '\0') {
-            EXPECT_EQ(CaptionOf(*widget), QString::fromUtf8(row.caption));
+        EXPECT_EQ(widget->geometry(), QRect(row.left, row.top, row.width, row.height));
+        if (!row.caption.empty()) {
+            EXPECT_EQ(CaptionOf(*widget), FromLayout(row.caption));
         }
     }
-    EXPECT_EQ(text1()->accessibleName(), "输入框");
-    EXPECT_EQ(text2()->accessibleName(), "MD5加密后");
+    EXPECT_EQ(text1()->accessibleName(), FromLayout(expected::Of(ControlId::Text1).name));
+    EXPECT_EQ(text2()->accessibleName(), FromLayout(expected::Of(ControlId::Text2).name));
 }
 
 [[nodiscard]] QImage Rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
@@ -301,7 +285,7 @@ TEST_P(FontScaleTest, BannerShowsAtItsNaturalSizeAndScreenDensity)
     const QImage drawn = Rgb(picture->grab().toImage());
     EXPECT_EQ(drawn.size(), expected.size());
     EXPECT_EQ(drawn.copy(QRect(QPoint(0, 0), expected.size())), Rgb(expected));
-    EXPECT_EQ(picture->accessibleName(), "Zentavo：MD5 摘要工具 · 文本转换为 32 位十六进制摘要");
+    EXPECT_EQ(picture->accessibleName(), FromLayout(expected::kBannerName));
 }
 
 // Runs on two screens side by side, of 1 and 2 device pixels to the pixel.
@@ -341,7 +325,7 @@ TEST_F(MainWindowTest, PaintsWhiteBackgroundsAndGreyButtons)
     for (const ControlId button : {ControlId::Command1, ControlId::Command2, ControlId::Command3}) {
         SCOPED_TRACE(std::string(LayoutOf(button).name));
         const QRect face = control(button)->geometry();
-        EXPECT_EQ(colourAt(face.left() + 6, face.center().y()), 0xE0E0E0u);
+        EXPECT_EQ(colourAt(face.left() + 6, face.center().y()), expected::kButtonRgb);
         // The dark right and bottom edges run to the very corners at any
         // density: no corner shows the window's white through the edge.
         const int right = static_cast<int>((face.right() + 0.5) * ratio);
@@ -359,9 +343,9 @@ TEST_F(MainWindowTest, PaintsWhiteBackgroundsAndGreyButtons)
         EXPECT_EQ(lightRows, std::vector<int>()) << "light device rows in the right edge";
         EXPECT_EQ(lightColumns, std::vector<int>()) << "light device columns in the bottom edge";
     }
-    EXPECT_EQ(colourAt(224 + 14, 80 + 100), 0xFFFFFFu) << "Frame2";
-    EXPECT_EQ(colourAt(220, 290), 0xFFFFFFu) << "window";
-    EXPECT_EQ(colourAt(215, 302), 0xFFFFFFu) << "Label1 lets the window show through";
+    EXPECT_EQ(colourAt(224 + 14, 80 + 100), expected::kFrameRgb) << "Frame2";
+    EXPECT_EQ(colourAt(220, 290), expected::kWindowRgb) << "window";
+    EXPECT_EQ(colourAt(215, 302), expected::kWindowRgb) << "Label1 lets the window show through";
 }
 
 // WCAG 2.1's contrast ratio of two colours, 1 to 21.
@@ -398,7 +382,7 @@ TEST_F(MainWindowTest, BoxEdgesStandOutAndTheFocusFrameMarksTheFocusedBox)
                 return shot.pixel(QPointF(x * ratio, (place.center().y()) * ratio).toPoint()) & 0xFFFFFF;
             };
             const QRgb frame = pixel(place.left() - 4);
-            EXPECT_EQ(frame, 0xFFFFFFu);
+            EXPECT_EQ(frame, expected::kFrameRgb);
             EXPECT_GE(ContrastRatio(pixel(place.left()), frame), 3) << "the edge";
             const double mark =
                 std::min(ContrastRatio(pixel(place.left() - 1), frame), ContrastRatio(pixel(place.left() - 2), frame));
@@ -413,10 +397,10 @@ TEST_F(MainWindowTest, BoxEdgesStandOutAndTheFocusFrameMarksTheFocusedBox)
 
 TEST_F(MainWindowTest, FocusStartsInTheInputBoxAndTabFollowsTheTabIndexes)
 {
-    EXPECT_EQ(QApplication::focusWidget(), text1());
-    const ControlId order[] = {ControlId::Command1, ControlId::Command2, ControlId::Command3, ControlId::Text2,
-                               ControlId::Text1};
-    for (const ControlId next : order) {
+    EXPECT_EQ(QApplication::focusWidget(), control(expected::kTabChain.front()));
+    // Round the chain and back to where it starts.
+    for (std::size_t i = 1; i <= expected::kTabChain.size(); ++i) {
+        const ControlId next = expected::kTabChain[i % expected::kTabChain.size()];
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), control(next)) << "expected " << LayoutOf(next).name;
     }
@@ -629,24 +613,22 @@ TEST_F(MainWindowTest, ScreenReadersKnowEachControlByNameRoleAndState)
 {
     struct Expected {
         ControlId id{};
-        const char* name = nullptr;  // UTF-8, written out
         QAccessible::Role role = QAccessible::NoRole;
     };
     // clang-format off
-    const Expected expected[] = {
-        {ControlId::Command1, "转换", QAccessible::Button},     {ControlId::Command2, "清空", QAccessible::Button},
-        {ControlId::Command3, "退出", QAccessible::Button},     {ControlId::Frame1, "输入框", QAccessible::Grouping},
-        {ControlId::Frame2, "MD5加密后", QAccessible::Grouping}, {ControlId::Text1, "输入框", QAccessible::EditableText},
-        {ControlId::Text2, "MD5加密后", QAccessible::EditableText},
-        {ControlId::Label1, "Zentavo 项目制作\nhttps://zentavo.example.org/", QAccessible::StaticText},
-        {ControlId::Image1, "Zentavo：MD5 摘要工具 · 文本转换为 32 位十六进制摘要", QAccessible::Graphic},
+    const Expected roles[] = {
+        {ControlId::Command1, QAccessible::Button},       {ControlId::Command2, QAccessible::Button},
+        {ControlId::Command3, QAccessible::Button},       {ControlId::Frame1, QAccessible::Grouping},
+        {ControlId::Frame2, QAccessible::Grouping},       {ControlId::Text1, QAccessible::EditableText},
+        {ControlId::Text2, QAccessible::EditableText},    {ControlId::Label1, QAccessible::StaticText},
+        {ControlId::Image1, QAccessible::Graphic},
     };
     // clang-format on
-    for (const Expected& row : expected) {
+    for (const Expected& row : roles) {
         SCOPED_TRACE(std::string(LayoutOf(row.id).name));
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control(row.id));
         ASSERT_NE(accessible, nullptr);
-        EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), row.name);
+        EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), expected::Of(row.id).name);
         EXPECT_EQ(accessible->role(), row.role);
     }
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(text2())->state().readOnly);
@@ -656,7 +638,7 @@ TEST_F(MainWindowTest, ScreenReadersKnowEachControlByNameRoleAndState)
     const QAccessibleInterface* accessibleWindow = QAccessible::queryAccessibleInterface(window.get());
     ASSERT_NE(accessibleWindow, nullptr);
     EXPECT_EQ(accessibleWindow->role(), QAccessible::Window);
-    EXPECT_EQ(accessibleWindow->text(QAccessible::Name), "Zentavo");
+    EXPECT_EQ(accessibleWindow->text(QAccessible::Name), FromLayout(expected::kTitle));
 }
 
 // What the window has told screen readers, each as the notification they read,
@@ -703,7 +685,8 @@ TEST_F(MainWindowTest, ConvertShowsTheDigestBeforeItTellsScreenReaders)
 TEST_F(MainWindowTest, ConvertAnnouncesTheDigestWhileTheFocusStaysOnTheButton)
 {
     const HeardAnnouncements announcements(*window);
-    const QString spoken = QStringLiteral("MD5加密后 ") + IndependentMd5("616263");
+    const QString spoken =
+        FromLayout(expected::Of(ControlId::Text2).name) + QLatin1Char(' ') + IndependentMd5("616263");
     QTest::keyClicks(text1(), "abc");
     QTest::keyClick(text1(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), control(ControlId::Command1));
@@ -935,33 +918,3 @@ TEST_F(MainWindowTest, ExitEndsTheProcessAtOnceWithStatusZero)
 
 }  // namespace
 }  // namespace zentavo
-
-int main(int argc, char* argv[])
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    // Listing the tests, as CTest's discovery does at build time, needs no window system.
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    // A death test starts a fresh copy of this program, so no Qt thread is forked.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // --scale-factor=N runs the tests on a screen of N device pixels to the
-    // pixel; --env=NAME=VALUE with a variable of the environment set, as one
-    // for fontconfig's set-up, whose monospace face --monospace=FAMILY names.
-    const std::string_view scaleFlag = "--scale-factor=";
-    const std::string_view environmentFlag = "--env=";
-    const std::string_view monospaceFlag = "--monospace=";
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg.starts_with(scaleFlag))
-            qputenv("QT_SCALE_FACTOR", QByteArray(arg.substr(scaleFlag.size()).data()));
-        if (arg.starts_with(environmentFlag)) {
-            const std::string_view setting = arg.substr(environmentFlag.size());
-            const std::size_t equals = setting.find('=');
-            qputenv(std::string(setting.substr(0, equals)).c_str(), QByteArray(setting.substr(equals + 1).data()));
-        }
-        if (arg.starts_with(monospaceFlag))
-            zentavo::g_setUpMonospace = QString::fromUtf8(arg.substr(monospaceFlag.size()).data());
-    }
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}
