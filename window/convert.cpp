@@ -10,10 +10,10 @@
 
 namespace zentavo {
 
-static_assert(HoldsGroupedNumber(kTooLongNotice.detail, MaxMessageBytes),
+static_assert(HoldsGroupedNumber(kTooLongNotice.detail, kMaxMessageBytes),
               "the too-long notice names the engine's longest message");
 
-const Notice* ConvertResult::notice() const noexcept
+const Notice* ConvertResult::NoticeToShow() const noexcept
 {
     switch (outcome) {
     case ConvertOutcome::TooLong:
@@ -37,11 +37,11 @@ ConvertResult ConvertText(std::u16string_view sText) noexcept
     // longer than this and for a shift count outside 0 to 31, which its fixed
     // shifts never are, so none can come from the digest below.
     const std::uint64_t length = MessageBytesLength(sText);
-    if (length > MaxMessageBytes)
+    if (length > kMaxMessageBytes)
         return {ConvertOutcome::TooLong, {}};
     try {
         PaddedMessage message(static_cast<std::size_t>(length));
-        WriteMessageBytes(sText, message.bytes());
+        WriteMessageBytes(sText, message.Bytes());
         return {ConvertOutcome::Digest, DigestText(std::move(message))};
     } catch (const std::bad_alloc&) {
         return {ConvertOutcome::OutOfMemory, {}};

@@ -4,9 +4,9 @@
 
 #include <concepts>
 #include <new>
-#include <type_traits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace zentavo {
 
@@ -24,7 +24,7 @@ struct ConvertResult {
 
     // What to tell the user, for an outcome that leaves the boxes as they
     // were with a reason; nullptr otherwise.
-    [[nodiscard]] const Notice* notice() const noexcept;
+    [[nodiscard]] const Notice* NoticeToShow() const noexcept;
 };
 
 // Convert on the input box's text, as UTF-16: each line break as CR LF, each

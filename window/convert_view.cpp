@@ -15,7 +15,7 @@ void ShowOutcome(const ConvertResult& result, ConvertView& view)
     if (result.outcome == ConvertOutcome::Digest) {
         view.ShowDigest(result.digest);
         view.Announce(DigestAnnouncement(result.digest));
-    } else if (const Notice* notice = result.notice()) {
+    } else if (const Notice* notice = result.NoticeToShow()) {
         view.ShowNotice(*notice);
     }
 }

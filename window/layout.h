@@ -1,13 +1,13 @@
 #pragma once
 
+#include "resources/version.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
-
-#include "resources/version.h"
 
 namespace zentavo {
 

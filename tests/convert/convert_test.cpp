@@ -1,8 +1,9 @@
+#include "window/convert.h"
+
 #include "digest/digest.h"
 #include "digest/message_packing.h"
 #include "tests/support/heap_hooks.h"
 #include "text/message_bytes.h"
-#include "window/convert.h"
 #include "window/grouped_number.h"
 #include "window/input_box_limit.h"
 #include "window/notices.h"
@@ -55,7 +56,7 @@ TEST(ConvertText, GivesTheDigestOfTheTextsBytes)
         const ConvertResult result = ConvertText(row.text);
         EXPECT_EQ(result.outcome, ConvertOutcome::Digest);
         EXPECT_EQ(result.digest, row.digest);
-        EXPECT_EQ(result.notice(), nullptr);
+        EXPECT_EQ(result.NoticeToShow(), nullptr);
     }
 }
 
@@ -64,7 +65,7 @@ TEST(ConvertText, AnEmptyBoxChangesNothing)
     const ConvertResult result = ConvertText(u"");
     EXPECT_EQ(result.outcome, ConvertOutcome::Unchanged);
     EXPECT_TRUE(result.digest.empty());
-    EXPECT_EQ(result.notice(), nullptr);
+    EXPECT_EQ(result.NoticeToShow(), nullptr);
 }
 
 // The bytes go straight into the padded message; every length around the
@@ -88,10 +89,10 @@ TEST(ConvertText, MemoryThatCannotBeHadGivesItsNotice)
     const std::u16string text(4096, u'a');
     const AllocationLimit limit(1024);
     const ConvertResult result = ConvertText(text);
-    EXPECT_GT(limit.refusals(), 0U);
+    EXPECT_GT(limit.Refusals(), 0U);
     EXPECT_EQ(result.outcome, ConvertOutcome::OutOfMemory);
     EXPECT_TRUE(result.digest.empty());
-    EXPECT_EQ(result.notice(), &kOutOfMemoryNotice);
+    EXPECT_EQ(result.NoticeToShow(), &kOutOfMemoryNotice);
 }
 
 TEST(ConvertCopiedText, ACopyTheMemoryCannotHoldGivesTheSameNotice)
@@ -102,9 +103,9 @@ TEST(ConvertCopiedText, ACopyTheMemoryCannotHoldGivesTheSameNotice)
         copy.assign(4096, u'a');
         return std::u16string_view(copy);
     });
-    EXPECT_GT(limit.refusals(), 0U);
+    EXPECT_GT(limit.Refusals(), 0U);
     EXPECT_EQ(result.outcome, ConvertOutcome::OutOfMemory);
-    EXPECT_EQ(result.notice(), &kOutOfMemoryNotice);
+    EXPECT_EQ(result.NoticeToShow(), &kOutOfMemoryNotice);
 }
 
 TEST(ConvertCopiedText, DigestsTheCopy)
@@ -177,7 +178,7 @@ public:
         if (m_region)
             munmap(m_region, m_bytes);
     }
-    [[nodiscard]] std::u16string_view text() const { return {reinterpret_cast<const char16_t*>(m_region), m_units}; }
+    [[nodiscard]] std::u16string_view Text() const { return {reinterpret_cast<const char16_t*>(m_region), m_units}; }
 
 private:
     char* m_region = nullptr;
@@ -187,25 +188,25 @@ private:
 
 TEST(ConvertText, ATextLongerThanTheEngineCountsGivesItsNoticeBeforeAnyMemory)
 {
-    const RepeatedPage tooLong(MaxMessageBytes + 1);
-    ASSERT_EQ(tooLong.text().size(), MaxMessageBytes + 1);
+    const RepeatedPage tooLong(kMaxMessageBytes + 1);
+    ASSERT_EQ(tooLong.Text().size(), kMaxMessageBytes + 1);
     // Not one byte of the message is asked for.
     const AllocationLimit limit(4096);
-    const ConvertResult result = ConvertText(tooLong.text());
-    EXPECT_EQ(limit.refusals(), 0U);
+    const ConvertResult result = ConvertText(tooLong.Text());
+    EXPECT_EQ(limit.Refusals(), 0U);
     EXPECT_EQ(result.outcome, ConvertOutcome::TooLong);
-    EXPECT_EQ(result.notice(), &kTooLongNotice);
+    EXPECT_EQ(result.NoticeToShow(), &kTooLongNotice);
 }
 
 TEST(ConvertText, TheLongestTextTheEngineCountsIsNotTooLong)
 {
     // Its message is asked for; the limit refuses it, which tells that the
     // text was not turned away as too long, without 2 GiB being written.
-    const RepeatedPage longest(MaxMessageBytes);
-    ASSERT_EQ(longest.text().size(), MaxMessageBytes);
+    const RepeatedPage longest(kMaxMessageBytes);
+    ASSERT_EQ(longest.Text().size(), kMaxMessageBytes);
     const AllocationLimit limit(4096);
-    const ConvertResult result = ConvertText(longest.text());
-    EXPECT_GT(limit.refusals(), 0U);
+    const ConvertResult result = ConvertText(longest.Text());
+    EXPECT_GT(limit.Refusals(), 0U);
     EXPECT_EQ(result.outcome, ConvertOutcome::OutOfMemory);
 }
 #endif

@@ -98,7 +98,7 @@ TEST(WordArithmetic, EdgeCases)
 }
 
 // Words at the edges of the sign bit and bit 30, and their neighbours.
-constexpr std::uint32_t EdgeWords[] = {
+constexpr std::uint32_t kEdgeWords[] = {
     0x00000000, 0x00000001, 0x00000002, 0x3FFFFFFE, 0x3FFFFFFF, 0x40000000, 0x40000001, 0x7FFFFFFE, 0x7FFFFFFF,
     0x80000000, 0x80000001, 0xBFFFFFFF, 0xC0000000, 0xC0000001, 0xFFFFFFFE, 0xFFFFFFFF, 0x55555555, 0xAAAAAAAA,
 };
@@ -110,14 +110,12 @@ constexpr std::uint32_t EdgeWords[] = {
 TEST(WordArithmetic, AgreesWithUnsignedArithmetic)
 {
     std::vector<Word> values;
-    for (const std::uint32_t edge : EdgeWords) {
+    for (const std::uint32_t edge : kEdgeWords)
         values.push_back(FromBits(edge));
-    }
     std::mt19937 random(20260101);
     std::uniform_int_distribution<std::uint32_t> anyBits;
-    while (values.size() < (1 << 16)) {
+    while (values.size() < (1 << 16))
         values.push_back(FromBits(anyBits(random)));
-    }
 
     for (std::size_t i = 0; i < values.size(); ++i) {
         const Word v = values[i];
@@ -133,10 +131,9 @@ TEST(WordArithmetic, AgreesWithUnsignedArithmetic)
         ASSERT_EQ(AddWords(w, v), ReferenceAdd(v, w)) << std::hex << w << " + " << v;
     }
     // Each pair of the edge Words, whose bits 30 and 31 take every combination.
-    for (const std::uint32_t x : EdgeWords) {
-        for (const std::uint32_t y : EdgeWords) {
+    for (const std::uint32_t x : kEdgeWords) {
+        for (const std::uint32_t y : kEdgeWords)
             ASSERT_EQ(Bits(AddWords(FromBits(x), FromBits(y))), x + y) << std::hex << x << " + " << y;
-        }
     }
     for (int i = 0; i < (1 << 21); ++i) {
         const Word x = FromBits(anyBits(random));
@@ -148,9 +145,9 @@ TEST(WordArithmetic, AgreesWithUnsignedArithmetic)
 // The sum of three, which fixes the sign bit once, against unsigned addition.
 TEST(WordArithmetic, ThreeWordSumAgreesWithUnsignedAddition)
 {
-    for (const std::uint32_t x : EdgeWords) {
-        for (const std::uint32_t y : EdgeWords) {
-            for (const std::uint32_t z : EdgeWords) {
+    for (const std::uint32_t x : kEdgeWords) {
+        for (const std::uint32_t y : kEdgeWords) {
+            for (const std::uint32_t z : kEdgeWords) {
                 ASSERT_EQ(Bits(AddWords(FromBits(x), FromBits(y), FromBits(z))), x + y + z)
                     << std::hex << x << " + " << y << " + " << z;
             }
@@ -174,7 +171,7 @@ void ExpectOverflow(Operation operation)
         static_cast<void>(operation());
         ADD_FAILURE() << "no WordError";
     } catch (const WordError& error) {
-        EXPECT_EQ(error.code(), 6);
+        EXPECT_EQ(error.Code(), 6);
     }
 }
 

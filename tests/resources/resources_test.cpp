@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QSize>
-
 #include <array>
 
 namespace {

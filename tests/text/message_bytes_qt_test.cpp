@@ -6,11 +6,10 @@
 #include "tests/text/gb18030_cases.h"
 #include "text/message_bytes.h"
 
-#include <QString>
-#include <QStringEncoder>
-
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cstdint>
 #include <map>

@@ -9,7 +9,6 @@
 #include "window/win32/window_text.h"
 
 #include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -62,7 +61,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(window.Create(SW_SHOWNORMAL));
-        handle = window.handle();
+        handle = window.Handle();
         std::array<wchar_t, 64> name{};
         className.assign(name.data(), static_cast<std::size_t>(GetClassNameW(handle, name.data(), 64)));
         PumpMessages(handle);
@@ -77,20 +76,20 @@ protected:
         UnregisterClassW(className.c_str(), GetModuleHandleW(nullptr));
     }
 
-    [[nodiscard]] HWND control(ControlId id) const { return window.control(id); }
-    [[nodiscard]] std::wstring text1() const { return win32::WindowText(control(ControlId::Text1)); }
-    [[nodiscard]] std::wstring text2() const { return win32::WindowText(control(ControlId::Text2)); }
+    [[nodiscard]] HWND Control(ControlId id) const { return window.Control(id); }
+    [[nodiscard]] std::wstring Text1() const { return win32::WindowText(Control(ControlId::Text1)); }
+    [[nodiscard]] std::wstring Text2() const { return win32::WindowText(Control(ControlId::Text2)); }
 
     void SetTexts(const wchar_t* input, const wchar_t* output) const
     {
-        SetWindowTextW(control(ControlId::Text1), input);
-        SetWindowTextW(control(ControlId::Text2), output);
+        SetWindowTextW(Control(ControlId::Text1), input);
+        SetWindowTextW(Control(ControlId::Text2), output);
     }
 
     // What a click on the button sends its parent.
     void Click(ControlId id) const
     {
-        const HWND button = control(id);
+        const HWND button = Control(id);
         SendMessageW(handle, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
                      reinterpret_cast<LPARAM>(button));
     }
@@ -98,7 +97,7 @@ protected:
     // What the system sends when the window comes to a monitor of another
     // density: the new DPI and, as the place to take, where the window is.
     // Returns that place.
-    RECT ChangeDpi(int dpi) const
+    [[nodiscard]] RECT ChangeDpi(int dpi) const
     {
         RECT suggested{};
         GetWindowRect(handle, &suggested);
@@ -112,7 +111,7 @@ protected:
     void BringToDpi(int dpi) const
     {
         if (dpi != kDefaultDpi)
-            ChangeDpi(dpi);
+            static_cast<void>(ChangeDpi(dpi));
     }
 
     win32::MainWindow window;

@@ -1,10 +1,15 @@
+#include "window/qt/main_window.h"
+
 #include "digest/digest.h"
+#include "tests/support/expected_window.h"
+#include "tests/support/heap_hooks.h"
 #include "window/layout.h"
 #include "window/notices.h"
 #include "window/qt/announcer.h"
-#include "window/qt/main_window.h"
-#include "tests/support/expected_window.h"
-#include "tests/support/heap_hooks.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <sys/mman.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -12,29 +17,24 @@
 #include <QCursor>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QFontMetricsF>
 #include <QFontMetrics>
-#include <QGuiApplication>
+#include <QFontMetricsF>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -124,14 +124,14 @@ protected:
     }
 
     template <typename Widget = QWidget>
-    [[nodiscard]] Widget* control(ControlId id) const
+    [[nodiscard]] Widget* Control(ControlId id) const
     {
-        return qobject_cast<Widget*>(window->control(id));
+        return qobject_cast<Widget*>(window->Control(id));
     }
 
-    [[nodiscard]] QPlainTextEdit* text1() const { return control<QPlainTextEdit>(ControlId::Text1); }
-    [[nodiscard]] QPlainTextEdit* text2() const { return control<QPlainTextEdit>(ControlId::Text2); }
-    void click(ControlId button) const { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
+    [[nodiscard]] QPlainTextEdit* Text1() const { return Control<QPlainTextEdit>(ControlId::Text1); }
+    [[nodiscard]] QPlainTextEdit* Text2() const { return Control<QPlainTextEdit>(ControlId::Text2); }
+    void Click(ControlId button) const { QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton); }
 
     void TearDown() override
     {
@@ -140,9 +140,9 @@ protected:
     }
 
     // A control's rectangle in the window's client area.
-    [[nodiscard]] QRect inWindow(ControlId id) const
+    [[nodiscard]] QRect InWindow(ControlId id) const
     {
-        const QWidget* widget = control(id);
+        const QWidget* widget = Control(id);
         return {widget->mapTo(window.get(), QPoint(0, 0)), widget->size()};
     }
 
@@ -219,11 +219,11 @@ TEST_F(MainWindowTest, BuildsEveryControlOfTheTableWhereItSays)
     std::vector<const QObject*> windowChildren;
     for (const ControlLayout& layout : kControls) {
         SCOPED_TRACE(std::string(layout.name));
-        const QWidget* widget = control(layout.id);
+        const QWidget* widget = Control(layout.id);
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->objectName().toStdString(), layout.name);
         EXPECT_TRUE(IsOfKind(*widget, layout.kind));
-        EXPECT_EQ(widget->parentWidget(), layout.parent ? control(*layout.parent) : window.get());
+        EXPECT_EQ(widget->parentWidget(), layout.parent ? Control(*layout.parent) : window.get());
         if (layout.kind != ControlKind::Picture) {
             EXPECT_EQ(CaptionOf(*widget).toStdString(), layout.caption);
         }
@@ -247,15 +247,15 @@ TEST_F(MainWindowTest, TableHoldsTheDesignersPixelsAndCaptions)
     // The designer's layout at 96 dpi, in pixels, with its captions.
     for (const expected::Control& row : expected::kControls) {
         SCOPED_TRACE(std::string(LayoutOf(row.id).name));
-        const QWidget* widget = control(row.id);
+        const QWidget* widget = Control(row.id);
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->geometry(), QRect(row.left, row.top, row.width, row.height));
         if (!row.caption.empty()) {
             EXPECT_EQ(CaptionOf(*widget), FromLayout(row.caption));
         }
     }
-    EXPECT_EQ(text1()->accessibleName(), FromLayout(expected::Of(ControlId::Text1).name));
-    EXPECT_EQ(text2()->accessibleName(), FromLayout(expected::Of(ControlId::Text2).name));
+    EXPECT_EQ(Text1()->accessibleName(), FromLayout(expected::Of(ControlId::Text1).name));
+    EXPECT_EQ(Text2()->accessibleName(), FromLayout(expected::Of(ControlId::Text2).name));
 }
 
 [[nodiscard]] QImage Rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
@@ -274,7 +274,7 @@ TEST_P(FontScaleTest, BannerShowsAtItsNaturalSizeAndScreenDensity)
     if (expected.size() != devicePixels)
         expected = expected.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
-    auto* picture = control<QLabel>(ControlId::Image1);
+    auto* picture = Control<QLabel>(ControlId::Image1);
     const QPixmap banner = picture->pixmap();
     ASSERT_FALSE(banner.isNull());
     // Its place in device pixels, which need not be whole in layout pixels.
@@ -298,7 +298,7 @@ TEST_F(MainWindowTest, ScreenChangeDrawsTheBannerFromTheTwinOfTheNewScreen)
     if (plain == nullptr || dense == nullptr || dense->devicePixelRatio() != 2)
         GTEST_SKIP() << "needs a screen of ratio 1 and one of ratio 2";
 
-    auto* picture = control<QLabel>(ControlId::Image1);
+    auto* picture = Control<QLabel>(ControlId::Image1);
     for (QScreen* screen : {dense, plain, dense}) {
         SCOPED_TRACE(screen->name().toStdString());
         window->move(screen->geometry().topLeft() + QPoint(40, 40));
@@ -314,7 +314,7 @@ TEST_F(MainWindowTest, ScreenChangeDrawsTheBannerFromTheTwinOfTheNewScreen)
 TEST_F(MainWindowTest, PaintsWhiteBackgroundsAndGreyButtons)
 {
     // A focused button keeps its face; focus shows as a dotted line.
-    control(ControlId::Command2)->setFocus();
+    Control(ControlId::Command2)->setFocus();
     const QImage shot = window->grab().toImage();
     const auto colourAt = [&](int x, int y) {
         return shot.pixelColor(QPoint(x, y) * window->devicePixelRatio()).rgb() & 0xFFFFFF;
@@ -324,7 +324,7 @@ TEST_F(MainWindowTest, PaintsWhiteBackgroundsAndGreyButtons)
     const qreal ratio = window->devicePixelRatioF();
     for (const ControlId button : {ControlId::Command1, ControlId::Command2, ControlId::Command3}) {
         SCOPED_TRACE(std::string(LayoutOf(button).name));
-        const QRect face = control(button)->geometry();
+        const QRect face = Control(button)->geometry();
         EXPECT_EQ(colourAt(face.left() + 6, face.center().y()), expected::kButtonRgb);
         // The dark right and bottom edges run to the very corners at any
         // density: no corner shows the window's white through the edge.
@@ -370,14 +370,14 @@ TEST_F(MainWindowTest, BoxEdgesStandOutAndTheFocusFrameMarksTheFocusedBox)
     // 2.1 asks of a control's parts; the box without the focus has none.
     for (const ControlId focused : {ControlId::Text1, ControlId::Text2}) {
         SCOPED_TRACE("the focus in " + std::string(LayoutOf(focused).name));
-        control(focused)->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == control(focused); }));
+        Control(focused)->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == Control(focused); }));
         QApplication::processEvents();
         const QImage shot = window->grab().toImage();
         const qreal ratio = window->devicePixelRatioF();
         for (const ControlId box : {ControlId::Text1, ControlId::Text2}) {
             SCOPED_TRACE(std::string(LayoutOf(box).name));
-            const QRect place = inWindow(box);
+            const QRect place = InWindow(box);
             const auto pixel = [&](int x) {
                 return shot.pixel(QPointF(x * ratio, (place.center().y()) * ratio).toPoint()) & 0xFFFFFF;
             };
@@ -397,28 +397,28 @@ TEST_F(MainWindowTest, BoxEdgesStandOutAndTheFocusFrameMarksTheFocusedBox)
 
 TEST_F(MainWindowTest, FocusStartsInTheInputBoxAndTabFollowsTheTabIndexes)
 {
-    EXPECT_EQ(QApplication::focusWidget(), control(expected::kTabChain.front()));
+    EXPECT_EQ(QApplication::focusWidget(), Control(expected::kTabChain.front()));
     // Round the chain and back to where it starts.
     for (std::size_t i = 1; i <= expected::kTabChain.size(); ++i) {
         const ControlId next = expected::kTabChain[i % expected::kTabChain.size()];
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), control(next)) << "expected " << LayoutOf(next).name;
+        EXPECT_EQ(QApplication::focusWidget(), Control(next)) << "expected " << LayoutOf(next).name;
     }
-    EXPECT_TRUE(text1()->toPlainText().isEmpty()) << "Tab must not insert a tab character";
+    EXPECT_TRUE(Text1()->toPlainText().isEmpty()) << "Tab must not insert a tab character";
 }
 
 TEST_F(MainWindowTest, KeyboardAloneConvertsATextOfTwoLines)
 {
     // Enter breaks the line instead of pressing a default button; Space
     // presses the focused button.
-    QTest::keyClicks(text1(), "abc");
-    QTest::keyClick(text1(), Qt::Key_Return);
-    QTest::keyClicks(text1(), "d");
-    EXPECT_TRUE(text2()->toPlainText().isEmpty());
+    QTest::keyClicks(Text1(), "abc");
+    QTest::keyClick(Text1(), Qt::Key_Return);
+    QTest::keyClicks(Text1(), "d");
+    EXPECT_TRUE(Text2()->toPlainText().isEmpty());
 
-    QTest::keyClick(text1(), Qt::Key_Tab);
+    QTest::keyClick(Text1(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    EXPECT_EQ(text2()->toPlainText(), IndependentMd5("6162630d0a64"));
+    EXPECT_EQ(Text2()->toPlainText(), IndependentMd5("6162630d0a64"));
 }
 
 TEST_F(MainWindowTest, EnterPressesTheFocusedButtonYetNoButtonIsTheDefault)
@@ -432,28 +432,28 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedButtonYetNoButtonIsTheDefault)
                              {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
     for (const EnterKey& enter : keys) {
         SCOPED_TRACE(enter.name);
-        text1()->setPlainText("abc");
-        text2()->clear();
-        control(ControlId::Command1)->setFocus();
-        QTest::keyClick(control(ControlId::Command1), enter.key, enter.modifiers);
-        EXPECT_EQ(text2()->toPlainText(), IndependentMd5("616263"));
-        control(ControlId::Command2)->setFocus();
-        QTest::keyClick(control(ControlId::Command2), enter.key, enter.modifiers);
-        EXPECT_TRUE(text1()->toPlainText().isEmpty());
-        EXPECT_TRUE(text2()->toPlainText().isEmpty());
+        Text1()->setPlainText("abc");
+        Text2()->clear();
+        Control(ControlId::Command1)->setFocus();
+        QTest::keyClick(Control(ControlId::Command1), enter.key, enter.modifiers);
+        EXPECT_EQ(Text2()->toPlainText(), IndependentMd5("616263"));
+        Control(ControlId::Command2)->setFocus();
+        QTest::keyClick(Control(ControlId::Command2), enter.key, enter.modifiers);
+        EXPECT_TRUE(Text1()->toPlainText().isEmpty());
+        EXPECT_TRUE(Text2()->toPlainText().isEmpty());
         // In the input box Enter still breaks the line.
-        text1()->setFocus();
-        QTest::keyClick(text1(), enter.key, enter.modifiers);
-        EXPECT_EQ(text1()->toPlainText(), "\n");
+        Text1()->setFocus();
+        QTest::keyClick(Text1(), enter.key, enter.modifiers);
+        EXPECT_EQ(Text1()->toPlainText(), "\n");
     }
     // With a modifier it is another key, which a button leaves alone.
-    text1()->setPlainText("abc");
-    text2()->clear();
-    QTest::keyClick(control(ControlId::Command1), Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_TRUE(text2()->toPlainText().isEmpty());
+    Text1()->setPlainText("abc");
+    Text2()->clear();
+    QTest::keyClick(Control(ControlId::Command1), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(Text2()->toPlainText().isEmpty());
     for (const ControlId button : {ControlId::Command1, ControlId::Command2, ControlId::Command3}) {
-        EXPECT_FALSE(control<QPushButton>(button)->isDefault()) << LayoutOf(button).name;
-        EXPECT_FALSE(control<QPushButton>(button)->autoDefault()) << LayoutOf(button).name;
+        EXPECT_FALSE(Control<QPushButton>(button)->isDefault()) << LayoutOf(button).name;
+        EXPECT_FALSE(Control<QPushButton>(button)->autoDefault()) << LayoutOf(button).name;
     }
 }
 
@@ -479,9 +479,9 @@ TEST_F(MainWindowTest, ConvertShowsTheDigestOfTheInputsBytes)
     EXPECT_EQ(IndependentMd5("616263"), "900150983cd24fb0d6963f7d28e17f72");
     for (const ConvertCase& row : kConvertCases) {
         SCOPED_TRACE(row.name);
-        text1()->setPlainText(QString::fromUtf8(row.input));
-        click(ControlId::Command1);
-        EXPECT_EQ(text2()->toPlainText(), IndependentMd5(row.gb18030));
+        Text1()->setPlainText(QString::fromUtf8(row.input));
+        Click(ControlId::Command1);
+        EXPECT_EQ(Text2()->toPlainText(), IndependentMd5(row.gb18030));
     }
 }
 
@@ -494,15 +494,15 @@ TEST_F(MainWindowTest, DigestTextDigestsTheTextAsGiven)
 
 TEST_F(MainWindowTest, ConvertOnEmptyInputKeepsTheEarlierDigest)
 {
-    text1()->setPlainText("abc");
-    click(ControlId::Command1);
-    const QString earlier = text2()->toPlainText();
+    Text1()->setPlainText("abc");
+    Click(ControlId::Command1);
+    const QString earlier = Text2()->toPlainText();
     ASSERT_EQ(earlier, IndependentMd5("616263"));
 
-    text1()->clear();
-    QSignalSpy changes(text2(), &QPlainTextEdit::textChanged);
-    click(ControlId::Command1);
-    EXPECT_EQ(text2()->toPlainText(), earlier);
+    Text1()->clear();
+    QSignalSpy changes(Text2(), &QPlainTextEdit::textChanged);
+    Click(ControlId::Command1);
+    EXPECT_EQ(Text2()->toPlainText(), earlier);
     EXPECT_EQ(changes.count(), 0);
 }
 
@@ -525,15 +525,15 @@ TEST_F(MainWindowTest, ConvertOnEmptyInputKeepsTheEarlierDigest)
 
 TEST_F(MainWindowTest, ConvertWithoutTheMemoryItNeedsIsExplainedAndChangesNothing)
 {
-    text1()->setPlainText("abc");
-    click(ControlId::Command1);
-    const QString earlier = text2()->toPlainText();
+    Text1()->setPlainText("abc");
+    Click(ControlId::Command1);
+    const QString earlier = Text2()->toPlainText();
 
     // Short lines: one long line takes the box minutes to lay out.
     QString large;
     while (large.size() < (1 << 20))
         large += QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcde\n");
-    text1()->setPlainText(large);
+    Text1()->setPlainText(large);
     const auto shown = CloseNextMessageBox();
     std::optional<Qt::CursorShape> cursorDuring;
     {
@@ -543,70 +543,70 @@ TEST_F(MainWindowTest, ConvertWithoutTheMemoryItNeedsIsExplainedAndChangesNothin
             const QCursor* cursor = QGuiApplication::overrideCursor();
             cursorDuring = cursor ? cursor->shape() : Qt::ArrowCursor;
         });
-        click(ControlId::Command1);
-        EXPECT_GT(limit.refusals(), 0U);
+        Click(ControlId::Command1);
+        EXPECT_GT(limit.Refusals(), 0U);
     }
     EXPECT_EQ(cursorDuring, Qt::WaitCursor);
     const std::string shownBytes = shown->toStdString();
     EXPECT_NE(shownBytes.find(kOutOfMemoryNotice.text), std::string::npos) << shownBytes;
     EXPECT_NE(shownBytes.find(kOutOfMemoryNotice.detail), std::string::npos) << shownBytes;
-    EXPECT_EQ(text1()->toPlainText(), large);
-    EXPECT_EQ(text2()->toPlainText(), earlier);
+    EXPECT_EQ(Text1()->toPlainText(), large);
+    EXPECT_EQ(Text2()->toPlainText(), earlier);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     // With the memory back, the same text gives its digest and no notice.
     const auto none = CloseNextMessageBox();
-    click(ControlId::Command1);
+    Click(ControlId::Command1);
     QApplication::processEvents();
     EXPECT_TRUE(none->isEmpty());
-    EXPECT_EQ(text2()->toPlainText(), window->DigestText(large));
+    EXPECT_EQ(Text2()->toPlainText(), window->DigestText(large));
 }
 
 TEST_F(MainWindowTest, ClearEmptiesTheInputThenTheOutput)
 {
-    text1()->setPlainText("abc");
-    click(ControlId::Command1);
+    Text1()->setPlainText("abc");
+    Click(ControlId::Command1);
     std::vector<const QPlainTextEdit*> emptied;
-    for (QPlainTextEdit* box : {text1(), text2()}) {
+    for (QPlainTextEdit* box : {Text1(), Text2()}) {
         QObject::connect(box, &QPlainTextEdit::textChanged, box, [&emptied, box] { emptied.push_back(box); });
     }
-    click(ControlId::Command2);
-    EXPECT_TRUE(text1()->toPlainText().isEmpty());
-    EXPECT_TRUE(text2()->toPlainText().isEmpty());
-    EXPECT_EQ(emptied, (std::vector<const QPlainTextEdit*>{text1(), text2()}));
+    Click(ControlId::Command2);
+    EXPECT_TRUE(Text1()->toPlainText().isEmpty());
+    EXPECT_TRUE(Text2()->toPlainText().isEmpty());
+    EXPECT_EQ(emptied, (std::vector<const QPlainTextEdit*>{Text1(), Text2()}));
 }
 
 TEST_F(MainWindowTest, OutputBoxRefusesTypingAndPastingButSelectsAndCopies)
 {
-    text1()->setPlainText("abc");
-    click(ControlId::Command1);
-    const QString digest = text2()->toPlainText();
+    Text1()->setPlainText("abc");
+    Click(ControlId::Command1);
+    const QString digest = Text2()->toPlainText();
 
-    text2()->setFocus();
+    Text2()->setFocus();
     QApplication::clipboard()->setText("pasted");
-    QTest::keyClicks(text2(), "typed");
-    QTest::keyClick(text2(), Qt::Key_Return);
-    QTest::keyClick(text2(), Qt::Key_Backspace);
-    QTest::keyClick(text2(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(text2()->toPlainText(), digest);
+    QTest::keyClicks(Text2(), "typed");
+    QTest::keyClick(Text2(), Qt::Key_Return);
+    QTest::keyClick(Text2(), Qt::Key_Backspace);
+    QTest::keyClick(Text2(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Text2()->toPlainText(), digest);
 
     // Keyboard selection of the first word, then all, then copy.
-    QTest::keyClick(text2(), Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClick(text2(), Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(text2()->textCursor().selectedText(), digest.left(1));
-    QTest::keyClick(text2(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(text2(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(Text2(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(Text2(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(Text2()->textCursor().selectedText(), digest.left(1));
+    QTest::keyClick(Text2(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Text2(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), digest);
 }
 
 TEST_F(MainWindowTest, LongLinesWrapAndScrollVertically)
 {
-    text1()->setPlainText(QString(5000, QLatin1Char('x')));
+    Text1()->setPlainText(QString(5000, QLatin1Char('x')));
     QApplication::processEvents();
-    EXPECT_EQ(text1()->horizontalScrollBar()->maximum(), 0);
-    EXPECT_TRUE(text1()->verticalScrollBar()->isVisible());
-    EXPECT_GT(text1()->verticalScrollBar()->maximum(), 0);
-    EXPECT_TRUE(text2()->verticalScrollBar()->isVisible()) << "shown even when empty";
+    EXPECT_EQ(Text1()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(Text1()->verticalScrollBar()->isVisible());
+    EXPECT_GT(Text1()->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(Text2()->verticalScrollBar()->isVisible()) << "shown even when empty";
 }
 
 TEST_F(MainWindowTest, ScreenReadersKnowEachControlByNameRoleAndState)
@@ -626,13 +626,13 @@ TEST_F(MainWindowTest, ScreenReadersKnowEachControlByNameRoleAndState)
     // clang-format on
     for (const Expected& row : roles) {
         SCOPED_TRACE(std::string(LayoutOf(row.id).name));
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control(row.id));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Control(row.id));
         ASSERT_NE(accessible, nullptr);
         EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), expected::Of(row.id).name);
         EXPECT_EQ(accessible->role(), row.role);
     }
-    EXPECT_TRUE(QAccessible::queryAccessibleInterface(text2())->state().readOnly);
-    EXPECT_FALSE(QAccessible::queryAccessibleInterface(text1())->state().readOnly);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(Text2())->state().readOnly);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(Text1())->state().readOnly);
     // The window is a window named by its title, which AT-SPI calls a frame
     // and a screen reader's "read the title" speaks.
     const QAccessibleInterface* accessibleWindow = QAccessible::queryAccessibleInterface(window.get());
@@ -650,14 +650,14 @@ public:
           m_output(qobject_cast<const QPlainTextEdit*>(window.findChild<QWidget*>(QStringLiteral("Text2"))))
     {
         if (m_announcer != nullptr)
-            QObject::connect(m_announcer, &Announcer::announced, m_announcer, [this] { hear(); });
+            QObject::connect(m_announcer, &Announcer::Announced, m_announcer, [this] { Hear(); });
     }
 
-    [[nodiscard]] const QStringList& heard() const { return m_heard; }
-    [[nodiscard]] const QStringList& shownMeanwhile() const { return m_shown; }
+    [[nodiscard]] const QStringList& Heard() const { return m_heard; }
+    [[nodiscard]] const QStringList& ShownMeanwhile() const { return m_shown; }
 
 private:
-    void hear()
+    void Hear()
     {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(m_announcer);
         if (accessible != nullptr && accessible->role() == QAccessible::Notification)
@@ -676,10 +676,10 @@ TEST_F(MainWindowTest, ConvertShowsTheDigestBeforeItTellsScreenReaders)
     // A screen reader told of the digest may read the box at once: it must
     // find the new digest there, not what it held before.
     const HeardAnnouncements announcements(*window);
-    text2()->setPlainText("earlier");
-    text1()->setPlainText("abc");
-    click(ControlId::Command1);
-    EXPECT_EQ(announcements.shownMeanwhile(), QStringList({IndependentMd5("616263")}));
+    Text2()->setPlainText("earlier");
+    Text1()->setPlainText("abc");
+    Click(ControlId::Command1);
+    EXPECT_EQ(announcements.ShownMeanwhile(), QStringList({IndependentMd5("616263")}));
 }
 
 TEST_F(MainWindowTest, ConvertAnnouncesTheDigestWhileTheFocusStaysOnTheButton)
@@ -687,20 +687,20 @@ TEST_F(MainWindowTest, ConvertAnnouncesTheDigestWhileTheFocusStaysOnTheButton)
     const HeardAnnouncements announcements(*window);
     const QString spoken =
         FromLayout(expected::Of(ControlId::Text2).name) + QLatin1Char(' ') + IndependentMd5("616263");
-    QTest::keyClicks(text1(), "abc");
-    QTest::keyClick(text1(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), control(ControlId::Command1));
-    QTest::keyClick(control(ControlId::Command1), Qt::Key_Space);
-    EXPECT_EQ(announcements.heard(), QStringList({spoken}));
+    QTest::keyClicks(Text1(), "abc");
+    QTest::keyClick(Text1(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Control(ControlId::Command1));
+    QTest::keyClick(Control(ControlId::Command1), Qt::Key_Space);
+    EXPECT_EQ(announcements.Heard(), QStringList({spoken}));
     // Again with the same text: spoken again, since the user asked again.
-    QTest::keyClick(control(ControlId::Command1), Qt::Key_Space);
-    EXPECT_EQ(announcements.heard(), QStringList({spoken, spoken}));
+    QTest::keyClick(Control(ControlId::Command1), Qt::Key_Space);
+    EXPECT_EQ(announcements.Heard(), QStringList({spoken, spoken}));
 
     // An empty box digests nothing and announces nothing.
-    text1()->clear();
-    QTest::keyClick(control(ControlId::Command1), Qt::Key_Space);
-    EXPECT_EQ(announcements.heard(), QStringList({spoken, spoken}));
-    EXPECT_EQ(QApplication::focusWidget(), control(ControlId::Command1));
+    Text1()->clear();
+    QTest::keyClick(Control(ControlId::Command1), Qt::Key_Space);
+    EXPECT_EQ(announcements.Heard(), QStringList({spoken, spoken}));
+    EXPECT_EQ(QApplication::focusWidget(), Control(ControlId::Command1));
 }
 
 TEST_P(FontScaleTest, LaysTheWindowOutAsLargerAsTheFontIs)
@@ -713,7 +713,7 @@ TEST_P(FontScaleTest, LaysTheWindowOutAsLargerAsTheFontIs)
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     for (const ControlLayout& layout : kControls) {
         SCOPED_TRACE(std::string(layout.name));
-        EXPECT_EQ(control(layout.id)->geometry(),
+        EXPECT_EQ(Control(layout.id)->geometry(),
                   QRect(at(layout.left), at(layout.top), at(layout.width), at(layout.height)));
     }
 }
@@ -739,7 +739,7 @@ TEST_P(FontScaleTest, EveryCaptionLiesInsideItsControl)
 {
     for (const ControlLayout& layout : kControls) {
         SCOPED_TRACE(std::string(layout.name));
-        QWidget* widget = control(layout.id);
+        QWidget* widget = Control(layout.id);
         const QString caption = FromLayout(layout.caption);
         if (layout.kind == ControlKind::PushButton) {
             // Inside the dotted focus rectangle, drawn 3 pixels in from the
@@ -787,10 +787,10 @@ TEST_P(FontScaleTest, BoxesAndButtonsKeepClearOfEachOther)
     std::vector<ControlId> placed;
     for (const ControlLayout& layout : kControls) {
         SCOPED_TRACE(std::string(layout.name));
-        const QRect rect = inWindow(layout.id);
+        const QRect rect = InWindow(layout.id);
         EXPECT_TRUE(client.contains(rect)) << Describe(rect);
         if (layout.kind == ControlKind::TextBox) {
-            EXPECT_TRUE(inWindow(*layout.parent).contains(rect)) << "the box leaves its frame";
+            EXPECT_TRUE(InWindow(*layout.parent).contains(rect)) << "the box leaves its frame";
         }
         if (layout.kind != ControlKind::TextBox && layout.kind != ControlKind::PushButton)
             continue;
@@ -799,7 +799,7 @@ TEST_P(FontScaleTest, BoxesAndButtonsKeepClearOfEachOther)
         for (const ControlLayout& other : kControls) {
             if (other.id == layout.id || other.id == layout.parent || other.kind == ControlKind::Picture)
                 continue;
-            EXPECT_FALSE(rect.intersects(inWindow(other.id))) << "meets " << other.name;
+            EXPECT_FALSE(rect.intersects(InWindow(other.id))) << "meets " << other.name;
         }
     }
 }
@@ -837,20 +837,20 @@ TEST_P(FontScaleTest, DigestTakesOneLineOfTheOutputBoxAtTheLargestSizeThatFits)
     QStringList digests;
     for (const QChar digit : QStringLiteral("0123456789abcdef"))
         digests.append(QString(32, digit));
-    text1()->setPlainText("abc");
-    click(ControlId::Command1);
-    digests.append(text2()->toPlainText());
+    Text1()->setPlainText("abc");
+    Click(ControlId::Command1);
+    digests.append(Text2()->toPlainText());
     for (const QString& digest : digests) {
         SCOPED_TRACE(digest.toStdString());
-        EXPECT_TRUE(OnOneLine(*text2(), digest));
+        EXPECT_TRUE(OnOneLine(*Text2(), digest));
     }
 
     // The sixteen digits stand in even columns, as the box lays them out,
     // whatever the face calls itself, wherever the machine has a face for it.
-    const QFont font = text2()->font();
+    const QFont font = Text2()->font();
     const std::string face = QFontInfo(font).family().toStdString();
-    text2()->setPlainText(QStringLiteral("0123456789abcdef"));
-    const std::vector<qreal> starts = CharacterStarts(*text2());
+    Text2()->setPlainText(QStringLiteral("0123456789abcdef"));
+    const std::vector<qreal> starts = CharacterStarts(*Text2());
     ASSERT_EQ(starts.size(), 17u);
     if (SomeFaceHasDigitsOfOneWidth()) {
         for (std::size_t i = 1; i < starts.size(); ++i)
@@ -862,11 +862,11 @@ TEST_P(FontScaleTest, DigestTakesOneLineOfTheOutputBoxAtTheLargestSizeThatFits)
     QFont larger = font;
     larger.setPointSizeF(font.pointSizeF() + 0.25);
     if (font.pointSizeF() < QFontInfo(window->font()).pointSizeF()) {
-        text2()->setFont(larger);
+        Text2()->setFont(larger);
         const bool oneFitsNoMore =
-            std::ranges::any_of(digests, [&](const QString& digest) { return !OnOneLine(*text2(), digest); });
+            std::ranges::any_of(digests, [&](const QString& digest) { return !OnOneLine(*Text2(), digest); });
         EXPECT_TRUE(oneFitsNoMore) << "the digest would fit at " << larger.pointSizeF() << " pt of " << face;
-        text2()->setFont(font);
+        Text2()->setFont(font);
     }
 }
 
@@ -888,7 +888,7 @@ TEST_F(MainWindowTest, AScreenOfAnotherLogicalDensityLaysTheWindowOutAnew)
         const int at = static_cast<int>(screen->logicalDotsPerInchY());
         EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(6855 * at / 1440, 4575 * at / 1440); }))
             << "the window is " << window->width() << "x" << window->height();
-        EXPECT_EQ(control(ControlId::Command1)->geometry(),
+        EXPECT_EQ(Control(ControlId::Command1)->geometry(),
                   QRect(3360 * at / 1440, 4080 * at / 1440, 975 * at / 1440, 375 * at / 1440));
     }
 }
@@ -896,24 +896,24 @@ TEST_F(MainWindowTest, AScreenOfAnotherLogicalDensityLaysTheWindowOutAnew)
 TEST_F(MainWindowTest, ANewFontLaysTheWindowOutAnew)
 {
     const QSize designed = window->size();
-    const qreal digestSize = text2()->font().pointSizeF();
+    const qreal digestSize = Text2()->font().pointSizeF();
     QFont font = QApplication::font();
     font.setPointSizeF(2 * kDesignPointSize);
     QApplication::setFont(font);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == 2 * designed; }));
-    EXPECT_EQ(control(ControlId::Command1)->geometry(), QRect(448, 544, 130, 50));
-    EXPECT_GT(text2()->font().pointSizeF(), 1.5 * digestSize);
+    EXPECT_EQ(Control(ControlId::Command1)->geometry(), QRect(448, 544, 130, 50));
+    EXPECT_GT(Text2()->font().pointSizeF(), 1.5 * digestSize);
 
     font.setPointSizeF(kDesignPointSize);
     QApplication::setFont(font);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == designed; }));
-    EXPECT_EQ(text2()->font().pointSizeF(), digestSize);
+    EXPECT_EQ(Text2()->font().pointSizeF(), digestSize);
 }
 
 TEST_F(MainWindowTest, ExitEndsTheProcessAtOnceWithStatusZero)
 {
-    text1()->setPlainText("unsaved");
-    EXPECT_EXIT(click(ControlId::Command3), ::testing::ExitedWithCode(0), "");
+    Text1()->setPlainText("unsaved");
+    EXPECT_EXIT(Click(ControlId::Command3), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -40,11 +40,11 @@ void Banner::paintEvent(QPaintEvent* event)
     // The density is known for certain only where the picture is drawn; a
     // window moved to a screen of another density, or laid out for another
     // font, is drawn anew there.
-    showPictureAt(ScaleOf(*this));
+    ShowPictureAt(ScaleOf(*this));
     QLabel::paintEvent(event);
 }
 
-void Banner::showPictureAt(qreal scale)
+void Banner::ShowPictureAt(qreal scale)
 {
     if (scale == m_shownScale)
         return;

@@ -3,7 +3,6 @@
 #include <QMimeData>
 #include <QStringDecoder>
 #include <QStringView>
-
 #include <optional>
 
 namespace zentavo {

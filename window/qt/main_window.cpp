@@ -27,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
@@ -235,7 +234,7 @@ public:
     {
         m_output.setPlainText(QString::fromLatin1(digest.data(), static_cast<qsizetype>(digest.size())));
     }
-    void Announce(std::string_view text) override { m_announcer.announce(FromUtf8(text)); }
+    void Announce(std::string_view text) override { m_announcer.Announce(FromUtf8(text)); }
     void ShowNotice(const Notice& notice) override { zentavo::ShowNotice(m_window, notice); }
 
 private:
@@ -267,10 +266,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     setWindowTitle(FromUtf8(kWindowTitle));
     PaintWindowIn(*this, kWindowColour);
 
-    createControls();
-    layOut();
-    chainTabOrder();
-    connectButtons();
+    CreateControls();
+    LayOut();
+    ChainTabOrder();
+    ConnectButtons();
     m_text1->setFocus();
 }
 
@@ -286,10 +285,10 @@ void MainWindow::changeEvent(QEvent* event)
     // A new font, or a screen of another logical density, which turns the
     // font's points into other pixels and tells of it as a change of font.
     if (event->type() == QEvent::FontChange)
-        layOut();
+        LayOut();
 }
 
-void MainWindow::convertClicked()
+void MainWindow::ConvertClicked()
 {
     ConvertResult result;
     {
@@ -297,7 +296,7 @@ void MainWindow::convertClicked()
         // The document keeps its text in pieces, so Convert reads a copy of it.
         QString text;
         result = ConvertCopiedText([&] {
-            text = m_text1->text();
+            text = m_text1->Text();
             return Utf16(text);
         });
     }
@@ -305,30 +304,30 @@ void MainWindow::convertClicked()
     ShowOutcome(result, view);
 }
 
-void MainWindow::clearClicked()
+void MainWindow::ClearClicked()
 {
     m_text1->clear();
     m_text2->clear();
 }
 
-void MainWindow::exitClicked()
+void MainWindow::ExitClicked()
 {
     // Ends the process on the spot: no destructor, exit handler or event of
     // ours runs after the click.
     std::_Exit(EXIT_SUCCESS);
 }
 
-void MainWindow::createControls()
+void MainWindow::CreateControls()
 {
     for (const ControlLayout& layout : kControls) {
-        QWidget* parent = layout.parent ? control(*layout.parent) : this;
+        QWidget* parent = layout.parent ? Control(*layout.parent) : this;
         QWidget* widget = CreateControl(layout, parent);
         widget->setObjectName(FromUtf8(layout.name));
         widget->setAccessibleName(FromUtf8(layout.accessibleName));
         m_controls[IndexOf(layout.id)] = widget;
     }
-    m_text1 = static_cast<TextBox*>(control(ControlId::Text1));
-    m_text2 = static_cast<QPlainTextEdit*>(control(ControlId::Text2));
+    m_text1 = static_cast<TextBox*>(Control(ControlId::Text1));
+    m_text2 = static_cast<QPlainTextEdit*>(Control(ControlId::Text2));
 
     // The output box takes no typing or pasting, yet its text can still be
     // selected by mouse or keyboard and copied.
@@ -354,7 +353,7 @@ void MainWindow::createControls()
     });
 }
 
-void MainWindow::layOut()
+void MainWindow::LayOut()
 {
     const int layoutDpi = LayoutDpiOf(*this);
     if (layoutDpi == m_layoutDpi)
@@ -362,7 +361,7 @@ void MainWindow::layOut()
     m_layoutDpi = layoutDpi;
     setFixedSize(TwipsToPixels(kClientWidthTwips, layoutDpi), TwipsToPixels(kClientHeightTwips, layoutDpi));
     for (const ControlLayout& layout : kControls) {
-        QWidget* widget = control(layout.id);
+        QWidget* widget = Control(layout.id);
         widget->setGeometry(PixelGeometry(layout, layoutDpi));
         if (layout.kind == ControlKind::Frame)
             widget->setStyleSheet(FrameStyleSheet(kFrameColour, layoutDpi));
@@ -370,34 +369,34 @@ void MainWindow::layOut()
     FitDigestFont(*m_text2, font());
 }
 
-void MainWindow::chainTabOrder()
+void MainWindow::ChainTabOrder()
 {
     for (std::size_t i = 1; i < kTabChain.size(); ++i)
-        QWidget::setTabOrder(control(kTabChain[i - 1]), control(kTabChain[i]));
+        QWidget::setTabOrder(Control(kTabChain[i - 1]), Control(kTabChain[i]));
 }
 
-void MainWindow::connectButtons()
+void MainWindow::ConnectButtons()
 {
     for (const ControlLayout& layout : kControls) {
         if (layout.command == Command::None)
             continue;
         const Command command = layout.command;
-        connect(static_cast<QPushButton*>(control(layout.id)), &QPushButton::clicked, this,
-                [this, command] { run(command); });
+        connect(static_cast<QPushButton*>(Control(layout.id)), &QPushButton::clicked, this,
+                [this, command] { Run(command); });
     }
 }
 
-void MainWindow::run(Command command)
+void MainWindow::Run(Command command)
 {
     switch (command) {
     case Command::Convert:
-        convertClicked();
+        ConvertClicked();
         break;
     case Command::Clear:
-        clearClicked();
+        ClearClicked();
         break;
     case Command::Exit:
-        exitClicked();
+        ExitClicked();
         break;
     case Command::None:
         break;

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QWidget>
-
 #include <array>
 
 QT_BEGIN_NAMESPACE
@@ -31,24 +30,24 @@ public:
 
     // The control of the layout table's row for id.
     // cppcheck-suppress CastIntegerToAddressAtReturn ; the element is a QWidget*, not an integer
-    [[nodiscard]] QWidget* control(ControlId id) const { return m_controls[IndexOf(id)]; }
+    [[nodiscard]] QWidget* Control(ControlId id) const { return m_controls[IndexOf(id)]; }
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private slots:
-    void convertClicked();
-    void clearClicked();
-    void exitClicked();
+    void ConvertClicked();
+    void ClearClicked();
+    void ExitClicked();
 
 private:
-    void createControls();
+    void CreateControls();
     // Places every control at the density of the screen and the font, the
     // output box's font fitted to it; again whenever either changes.
-    void layOut();
-    void chainTabOrder();
-    void connectButtons();
-    void run(Command command);
+    void LayOut();
+    void ChainTabOrder();
+    void ConnectButtons();
+    void Run(Command command);
 
     std::array<QWidget*, kControlCount> m_controls{};
     TextBox* m_text1 = nullptr;

@@ -6,7 +6,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFormat>
-
 #include <algorithm>
 
 namespace zentavo {

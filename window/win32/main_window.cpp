@@ -82,9 +82,9 @@ constexpr int kFirstControlId = 100;
 [[nodiscard]] int EmPixels(HWND window, HFONT font)
 {
     const WindowDc dc(window);
-    const SelectedObject selected(dc.get(), font);
+    const SelectedObject selected(dc.Get(), font);
     TEXTMETRICW metrics{};
-    GetTextMetricsW(dc.get(), &metrics);
+    GetTextMetricsW(dc.Get(), &metrics);
     return static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading);
 }
 
@@ -257,8 +257,8 @@ bool MainWindow::OnCreate()
     CreateControls();
     if (std::ranges::find(m_controls, nullptr) != m_controls.end())
         return false;
-    m_text1 = control(ControlId::Text1);
-    m_text2 = control(ControlId::Text2);
+    m_text1 = Control(ControlId::Text1);
+    m_text2 = Control(ControlId::Text2);
     // The input box holds as much as this process can lay out and digest;
     // the output box, whose text is ours, has no limit past the default's.
     SendMessageW(m_text1, EM_SETLIMITTEXT, kInputBoxLimit, 0);
@@ -312,7 +312,7 @@ void MainWindow::OnDrawItem(const DRAWITEMSTRUCT& item)
     FillRect(item.hDC, &item.rcItem, m_windowBrush.get());
     const bool twice = m_layoutDpi >= kBanner2xFromDpi;
     const BannerPicture& banner = twice ? m_banner2x : m_banner;
-    const SIZE size = ScaledSize(banner.size(), twice ? kBanner2xScale * kDefaultDpi : kDefaultDpi, m_layoutDpi);
+    const SIZE size = ScaledSize(banner.Size(), twice ? kBanner2xScale * kDefaultDpi : kDefaultDpi, m_layoutDpi);
     const RECT target{item.rcItem.left, item.rcItem.top, item.rcItem.left + size.cx, item.rcItem.top + size.cy};
     banner.Draw(item.hDC, target);
 }
@@ -325,13 +325,13 @@ HBRUSH MainWindow::OnCtlColorStatic(HDC dc, HWND control)
         SetBkColor(dc, GetSysColor(COLOR_WINDOW));
         return GetSysColorBrush(COLOR_WINDOW);
     }
-    if (control == this->control(ControlId::Label1)) {
+    if (control == this->Control(ControlId::Label1)) {
         // Transparent: the text goes straight onto the window's own background.
         SetTextColor(dc, m_colours.windowText);
         SetBkMode(dc, TRANSPARENT);
         return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     }
-    if (control == this->control(ControlId::Frame1) || control == this->control(ControlId::Frame2)) {
+    if (control == this->Control(ControlId::Frame1) || control == this->Control(ControlId::Frame2)) {
         SetTextColor(dc, m_colours.frameText);
         SetBkColor(dc, m_colours.frame);
         return m_frameBrush.get();
@@ -408,7 +408,7 @@ void MainWindow::ConvertClicked()
         const WaitCursor waiting;
         // The box's own buffer, read in place.
         std::optional<BoxText> text;
-        result = ConvertCopiedText([&] { return text.emplace(m_text1).utf16(); });
+        result = ConvertCopiedText([&] { return text.emplace(m_text1).Utf16(); });
     }
     Win32ConvertView view(m_window, m_text2, m_announcer);
     ShowOutcome(result, view);
@@ -459,17 +459,17 @@ void MainWindow::OrderTabStops()
         previous = next;
     };
     for (const ControlId id : kTabChain)
-        placeNext(control(id));
+        placeNext(Control(id));
     for (const ControlLayout& layout : kControls) {
         if (std::ranges::find(kTabChain, layout.id) == kTabChain.end())
-            placeNext(control(layout.id));
+            placeNext(Control(layout.id));
     }
 }
 
 void MainWindow::NameControls() const
 {
     for (const ControlLayout& layout : kControls)
-        GiveAccessibleName(control(layout.id), Widen(layout.accessibleName));
+        GiveAccessibleName(Control(layout.id), Widen(layout.accessibleName));
 }
 
 void MainWindow::ApplyDpi(UINT dpi)
@@ -512,7 +512,7 @@ void MainWindow::FitDigestFont(LOGFONTW face)
         RECT line{};
         SendMessageW(m_text2, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&line));
         const int height = face.lfHeight < 0 ? -face.lfHeight : face.lfHeight;
-        if (height <= 1 || DigestWidth(dc.get(), m_digestFont.get()) <= line.right - line.left)
+        if (height <= 1 || DigestWidth(dc.Get(), m_digestFont.get()) <= line.right - line.left)
             break;
         face.lfHeight = face.lfHeight < 0 ? face.lfHeight + 1 : face.lfHeight - 1;
     }

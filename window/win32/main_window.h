@@ -36,8 +36,8 @@ public:
     // the system refused.
     [[nodiscard]] bool Create(int showCommand);
 
-    [[nodiscard]] HWND handle() const noexcept { return m_window; }
-    [[nodiscard]] HWND control(ControlId id) const noexcept { return m_controls[IndexOf(id)]; }
+    [[nodiscard]] HWND Handle() const noexcept { return m_window; }
+    [[nodiscard]] HWND Control(ControlId id) const noexcept { return m_controls[IndexOf(id)]; }
 
     // The digest of a text, with its line breaks as CR LF and each character
     // as its GB18030 bytes.

@@ -8,7 +8,7 @@ namespace {
 [[nodiscard]] UINT SystemDpi()
 {
     const WindowDc screen(nullptr);
-    return static_cast<UINT>(GetDeviceCaps(screen.get(), LOGPIXELSY));
+    return static_cast<UINT>(GetDeviceCaps(screen.Get(), LOGPIXELSY));
 }
 
 [[nodiscard]] const DpiFunctions& SystemFunctions()

@@ -23,7 +23,7 @@ void WidenToWord(HWND box)
     SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     // Read in place: a copy of a long text might not find the memory.
     const BoxText boxText(box);
-    const std::wstring_view text = boxText.wide();
+    const std::wstring_view text = boxText.Wide();
     if (text.empty() || end > text.size() || start > end)
         return;
     while (start > 0 && !IsWordBreak(text[start - 1]))
