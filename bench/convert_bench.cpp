@@ -14,8 +14,6 @@
 #include "window/qt/qt_text.h"
 #include "window/qt/text_box.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -23,6 +21,8 @@
 #include <QPushButton>
 #include <QStringEncoder>
 #include <QTextDocument>
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>

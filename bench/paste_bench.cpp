@@ -16,8 +16,6 @@
 #include "window/qt/main_window.h"
 #include "window/qt/text_box.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -25,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTextCursor>
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPointF>
 #include <QString>
+
 #include <cstdio>
 #include <string>
 

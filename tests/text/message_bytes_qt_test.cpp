@@ -6,10 +6,10 @@
 #include "tests/text/gb18030_cases.h"
 #include "text/message_bytes.h"
 
-#include <gtest/gtest.h>
-
 #include <QString>
 #include <QStringEncoder>
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <map>

@@ -1,8 +1,6 @@
 #include "window/qt/accessible_text_changes.h"
 #include "window/qt/text_box.h"
 
-#include <gtest/gtest.h>
-
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 

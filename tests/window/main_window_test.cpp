@@ -7,10 +7,6 @@
 #include "window/notices.h"
 #include "window/qt/announcer.h"
 
-#include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <sys/mman.h>
-
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -35,6 +31,10 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>

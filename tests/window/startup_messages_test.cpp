@@ -1,11 +1,11 @@
 #include "window/qt/startup_messages.h"
 
-#include <gtest/gtest.h>
-
 #include <QByteArray>
 #include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
+#include <gtest/gtest.h>
+
 #include <tuple>
 #include <vector>
 

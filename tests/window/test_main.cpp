@@ -4,10 +4,10 @@
 //   --env=NAME=VALUE   a variable of the environment set before Qt starts, as
 //                      fontconfig's set-up; a second variable in a discovered
 //                      test's ENVIRONMENT would not reach it
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QByteArray>
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 

@@ -9,6 +9,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
+
 #include <algorithm>
 #include <tuple>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+
 #include <memory>
 
 QT_BEGIN_NAMESPACE

@@ -3,6 +3,7 @@
 #include <QMimeData>
 #include <QStringDecoder>
 #include <QStringView>
+
 #include <optional>
 
 namespace zentavo {

@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>

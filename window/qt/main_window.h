@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QWidget>
+
 #include <array>
 
 QT_BEGIN_NAMESPACE

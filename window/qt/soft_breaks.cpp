@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFormat>
+
 #include <algorithm>
 
 namespace zentavo {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+
 #include <cstdio>
 #include <cstdlib>
 #include <vector>

@@ -3,6 +3,7 @@
 #include "window/qt/soft_breaks.h"
 
 #include <QPlainTextEdit>
+
 #include <array>
 #include <vector>
 
