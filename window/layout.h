@@ -36,12 +36,6 @@ inline constexpr int kDesignFontPixels = 12;
 // real density stays far below the int range.
 [[nodiscard]] constexpr int TwipsToPixels(int twips, int layoutDpi) { return twips * layoutDpi / kTwipsPerInch; }
 
-// From this density up, any above the plain picture's own 96 DPI, the banner
-// is drawn from its twin made at twice the size, scaled down: the plain
-// picture stretched (1.25 times at 120 DPI) looks soft beside crisp text.
-inline constexpr int kBanner2xFromDpi = kDefaultDpi + 1;
-inline constexpr int kBanner2xScale = 2;
-
 inline constexpr int kClientWidthTwips = 6855;   // 457 px
 inline constexpr int kClientHeightTwips = 4575;  // 305 px
 

@@ -10,6 +10,7 @@
 #include "tests/win32_window/notice_catcher.h"
 #include "tests/win32_window/window_fixture.h"
 #include "tests/win32_window/window_pixels.h"
+#include "window/banner_choice.h"
 #include "window/input_box_limit.h"
 #include "window/layout.h"
 #include "window/notices.h"

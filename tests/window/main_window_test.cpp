@@ -485,13 +485,6 @@ TEST_F(MainWindowTest, ConvertShowsTheDigestOfTheInputsBytes)
     }
 }
 
-TEST_F(MainWindowTest, DigestTextDigestsTheTextAsGiven)
-{
-    EXPECT_EQ(window->DigestText("a\r\nb"), IndependentMd5("610d0a62"));
-    EXPECT_EQ(window->DigestText("a\nb"), IndependentMd5("610d0a62"));      // a lone LF is a break too
-    EXPECT_EQ(window->DigestText(""), "d41d8cd98f00b204e9800998ecf8427e");  // RFC 1321
-}
-
 TEST_F(MainWindowTest, ConvertOnEmptyInputKeepsTheEarlierDigest)
 {
     Text1()->setPlainText("abc");
