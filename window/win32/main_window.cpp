@@ -19,7 +19,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace zentavo::win32 {
 namespace {
