@@ -63,29 +63,31 @@ template <Round R>
 
 // f(b, c, d) of a round written as Y ^ (b & Z), with Y and Z from c and d
 // alone, prepared before b is known: their bits 0 to 30 for the sum, their
-// bit 31 for the XOR that puts its bit 31 right.
+// bit 31 for the XOR that puts its bit 31 right, where a's bit 31 joins Y's.
 struct SplitFunction {
-    Word zLow;   // bits 0 to 30 of Z
-    Word yLow;   // bits 0 to 30 of Y
-    Word zSign;  // bit 31 of Z alone
-    Word ySign;  // bit 31 of Y; bits 0 to 30 of no meaning
+    Word zLow;     // bits 0 to 30 of Z
+    Word yLow;     // bits 0 to 30 of Y
+    Word zSign;    // bit 31 of Z alone
+    Word ayAhead;  // bit 31 of a XOR bit 31 of Y; bits 0 to 30 of no meaning
 };
 
 template <Round R>
-[[nodiscard, gnu::always_inline]] constexpr SplitFunction Split(const ChainWord& c, const ChainWord& d)
+[[nodiscard, gnu::always_inline]] constexpr SplitFunction Split(const ChainWord& a, const ChainWord& c,
+                                                                const ChainWord& d)
 {
     if constexpr (R == Round::F) {
-        // F = d ^ (b & (c ^ d))
-        return {c.low ^ d.low, d.low, (c.sign() ^ d.sign()) & SignBit, d.sign()};
+        // F = d ^ (b & (c ^ d)). The step before has XORed the signs of this
+        // step's d and a already, as its own c and d.
+        return {c.low ^ d.low, d.low, (c.sign() ^ d.sign()) & SignBit, d.sign() ^ a.sign()};
     } else if constexpr (R == Round::G) {
         // G = (c & ~d) ^ (b & d)
-        return {d.low, c.low & ~d.low, d.sign() & SignBit, c.sign() & ~d.sign()};
+        return {d.low, c.low & ~d.low, d.sign() & SignBit, (c.sign() & ~d.sign()) ^ a.sign()};
     } else if constexpr (R == Round::H) {
         // H = (c ^ d) ^ b
-        return {Low31Bits, c.low ^ d.low, SignBit, c.sign() ^ d.sign()};
+        return {Low31Bits, c.low ^ d.low, SignBit, (c.sign() ^ d.sign()) ^ a.sign()};
     } else {
         // J = ~I = (c ^ d) ^ (b & d)
-        return {d.low, c.low ^ d.low, d.sign() & SignBit, c.sign() ^ d.sign()};
+        return {d.low, c.low ^ d.low, d.sign() & SignBit, (c.sign() ^ d.sign()) ^ a.sign()};
     }
 }
 
@@ -94,14 +96,14 @@ template <Round R>
 [[gnu::always_inline]] constexpr void Step(ChainWord& a, const ChainWord& b, const ChainWord& c, const ChainWord& d,
                                            StepInput x, int s)
 {
-    const SplitFunction f = Split<R>(c, d);
+    const SplitFunction f = Split<R>(a, c, d);
     // a + x + t, ready before b: its bits 0 to 30, bit 31 set where they did
     // not carry. x + t comes with bit 31 set and a's low bits with it clear,
     // so this is LowSum(x + t, a) with nothing left to mask.
     const Word ahead = x.withSignBit + a.low;
     // Bit 31 of the whole sum but for what b brings in: the sign bits of x + t,
     // a and Y, and the carry held in ahead. The sum below adds its own carry.
-    const Word signAhead = Pinned(x.sign ^ a.sign() ^ ahead ^ f.ySign);
+    const Word signAhead = Pinned((x.sign ^ ahead) ^ f.ayAhead);
     // Bits 0 to 30 of f: one AND and one XOR after b. In round 3 the AND
     // keeps b's bits 0 to 30 alone, which b.low already is.
     const Word fLow = (R == Round::H ? b.low : b.sum & Pinned(f.zLow)) ^ Pinned(f.yLow);
