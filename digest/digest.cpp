@@ -106,15 +106,20 @@ constexpr std::array<StepRow, 64> Steps = {{
 
 constexpr std::size_t RoundCount = Steps.size() / StepsPerRound;
 
-// Each round's constants by the Word of the block that their step takes, so
-// that a block's x + t can be worked out a round at a time over its Words in order.
-constexpr auto ConstantsByWord = [] {
-    std::array<std::array<Word, BlockWords>, RoundCount> byWord{};
-    for (std::size_t i = 0; i < Steps.size(); ++i) {
-        byWord[i / StepsPerRound][Steps[i].word] = Steps[i].constant;
+// Each round's constants by the Word of the block that their step takes, as
+// the preparation of x + t takes them, so that a block's x + t is worked out
+// a round at a time over its Words in order.
+template <Round R>
+constexpr std::array<PreparedConstant, BlockWords> RoundConstants()
+{
+    std::array<PreparedConstant, BlockWords> byWord{};
+    const auto round = static_cast<std::size_t>(R);
+    for (std::size_t j = 0; j < StepsPerRound; ++j) {
+        const StepRow& row = Steps[round * StepsPerRound + j];
+        byWord[row.word] = PrepareConstant<R>(row.constant);
     }
     return byWord;
-}();
+}
 
 // Every step's x + t of one block, by round and by Word of the block, each
 // part in an array of its own: the steps load each part as one Word, and the
@@ -128,9 +133,10 @@ struct BlockInputs {
 template <Round R>
 [[gnu::always_inline]] inline void PrepareRound(const Word* x, BlockInputs& inputs)
 {
+    static constexpr std::array<PreparedConstant, BlockWords> constants = RoundConstants<R>();
     constexpr auto round = static_cast<std::size_t>(R);
     for (std::size_t k = 0; k < BlockWords; ++k) {
-        const StepInput input = PrepareStepInput<R>(x[k], ConstantsByWord[round][k]);
+        const StepInput input = PrepareStepInput(x[k], constants[k]);
         inputs.withSignBit[round][k] = input.withSignBit;
         inputs.sign[round][k] = input.sign;
     }

@@ -48,17 +48,29 @@ struct StepInput {
     Word sign;         // bit 31 of x + t (inverted in round 4); bits 0 to 30 of no meaning
 };
 
-// Round 4 subtracts J = ~I: a + I + x + t = (a + x + t - 1) - J. Its borrow
-// comes into bit 31 where the other rounds' carry would, inverted, so its
-// input carries bit 31 inverted as well.
+// A step's constant t as the preparation of x + t takes it: bits 0 to 30 of
+// the Word added, and the Word whose bit 31 turns the carry into bit 31 of
+// x + t. Round 4 subtracts J = ~I, a + I + x + t = (a + x + t - 1) - J, so it
+// adds t - 1, and its borrow comes into bit 31 where the other rounds' carry
+// would, inverted, so its input carries bit 31 inverted as well.
+struct PreparedConstant {
+    Word low;
+    Word signFix;
+};
+
 template <Round R>
-[[nodiscard, gnu::always_inline]] constexpr StepInput PrepareStepInput(Word x, Word t)
+[[nodiscard]] constexpr PreparedConstant PrepareConstant(Word t)
 {
-    const Word addend = R == Round::I ? AddWords(t, -1) : t;
-    const Word sum = LowSum(x, addend);
-    // Bit 31 of x + addend is x's XOR addend's XOR the carry, which sum holds inverted.
-    const Word sign = sum ^ x ^ (R == Round::I ? addend : ~addend);
-    return {sum | SignBit, sign};
+    const Word added = R == Round::I ? AddWords(t, -1) : t;
+    // Bit 31 of x + added is x's XOR added's XOR the carry, which LowSum
+    // holds inverted.
+    return {added & Low31Bits, R == Round::I ? added : ~added};
+}
+
+[[nodiscard, gnu::always_inline]] constexpr StepInput PrepareStepInput(Word x, PreparedConstant t)
+{
+    const Word sum = LowSum(x, t.low);
+    return {sum | SignBit, sum ^ x ^ t.signFix};
 }
 
 // f(b, c, d) of a round written as Y ^ (b & Z), with Y and Z from c and d
@@ -152,7 +164,7 @@ template <Round R>
 constexpr void StepOnWords(Word& a, Word b, Word c, Word d, Word x, int s, Word t)
 {
     ChainWord chained = ChainWord::Of(a);
-    Step<R>(chained, ChainWord::Of(b), ChainWord::Of(c), ChainWord::Of(d), PrepareStepInput<R>(x, t), s);
+    Step<R>(chained, ChainWord::Of(b), ChainWord::Of(c), ChainWord::Of(d), PrepareStepInput(x, PrepareConstant<R>(t)), s);
     a = chained.value();
 }
 
