@@ -145,12 +145,14 @@ template <Round R>
 // Kept out of line: the steps then read their inputs from memory, where
 // otherwise the compiler holds them in vector registers and moves each one
 // out on its own, which costs more than the load.
-[[gnu::noinline]] void PrepareBlock(const Word* x, BlockInputs& inputs)
+[[nodiscard, gnu::noinline]] BlockInputs PrepareBlock(const Word* x)
 {
+    BlockInputs inputs;
     PrepareRound<Round::F>(x, inputs);
     PrepareRound<Round::G>(x, inputs);
     PrepareRound<Round::H>(x, inputs);
     PrepareRound<Round::I>(x, inputs);
+    return inputs;
 }
 
 template <std::size_t I>
@@ -187,9 +189,8 @@ template <std::size_t... I>
 
     std::array<Word, 4> abcd = {WordOf(0x67452301), WordOf(0xEFCDAB89), WordOf(0x98BADCFE), WordOf(0x10325476)};
 
-    BlockInputs inputs;
     for (std::size_t k = 0; k < N; k += BlockWords) {
-        PrepareBlock(&X[k], inputs);
+        const BlockInputs inputs = PrepareBlock(&X[k]);
         std::array<ChainWord, 4> w = {ChainWord::Of(abcd[A]), ChainWord::Of(abcd[B]), ChainWord::Of(abcd[C]),
                                       ChainWord::Of(abcd[D])};
         RunSteps(w, inputs, std::make_index_sequence<Steps.size()>());
