@@ -199,7 +199,8 @@ template <std::size_t... I>
         }
     }
 
-    std::string text = WordToHexText(abcd[A]) + WordToHexText(abcd[B]) + WordToHexText(abcd[C]) + WordToHexText(abcd[D]);
+    std::string text =
+        WordToHexText(abcd[A]) + WordToHexText(abcd[B]) + WordToHexText(abcd[C]) + WordToHexText(abcd[D]);
     std::transform(text.begin(), text.end(), text.begin(),
                    [](char ch) { return ch >= 'A' && ch <= 'F' ? static_cast<char>(ch - 'A' + 'a') : ch; });
     return text;

@@ -164,14 +164,30 @@ template <Round R>
 constexpr void StepOnWords(Word& a, Word b, Word c, Word d, Word x, int s, Word t)
 {
     ChainWord chained = ChainWord::Of(a);
-    Step<R>(chained, ChainWord::Of(b), ChainWord::Of(c), ChainWord::Of(d), PrepareStepInput(x, PrepareConstant<R>(t)), s);
+    Step<R>(chained, ChainWord::Of(b), ChainWord::Of(c), ChainWord::Of(d), PrepareStepInput(x, PrepareConstant<R>(t)),
+            s);
     a = chained.value();
 }
 
-constexpr void FF(Word& a, Word b, Word c, Word d, Word x, int s, Word t) { StepOnWords<Round::F>(a, b, c, d, x, s, t); }
-constexpr void GG(Word& a, Word b, Word c, Word d, Word x, int s, Word t) { StepOnWords<Round::G>(a, b, c, d, x, s, t); }
-constexpr void HH(Word& a, Word b, Word c, Word d, Word x, int s, Word t) { StepOnWords<Round::H>(a, b, c, d, x, s, t); }
-constexpr void II(Word& a, Word b, Word c, Word d, Word x, int s, Word t) { StepOnWords<Round::I>(a, b, c, d, x, s, t); }
+constexpr void FF(Word& a, Word b, Word c, Word d, Word x, int s, Word t)
+{
+    StepOnWords<Round::F>(a, b, c, d, x, s, t);
+}
+
+constexpr void GG(Word& a, Word b, Word c, Word d, Word x, int s, Word t)
+{
+    StepOnWords<Round::G>(a, b, c, d, x, s, t);
+}
+
+constexpr void HH(Word& a, Word b, Word c, Word d, Word x, int s, Word t)
+{
+    StepOnWords<Round::H>(a, b, c, d, x, s, t);
+}
+
+constexpr void II(Word& a, Word b, Word c, Word d, Word x, int s, Word t)
+{
+    StepOnWords<Round::I>(a, b, c, d, x, s, t);
+}
 
 // Eight upper-case hex digits, two a byte, the lowest byte first.
 [[nodiscard]] std::string WordToHexText(Word value);

@@ -99,8 +99,7 @@ struct Sse2Scan {
     }
 
     // How many units the block opens with that are plain ASCII.
-    [[nodiscard, ZENTAVO_SSE2_FUNCTION]] static inline std::ptrdiff_t PlainPrefix(
-        const Block& block)
+    [[nodiscard, ZENTAVO_SSE2_FUNCTION]] static inline std::ptrdiff_t PlainPrefix(const Block& block)
     {
         return std::countr_zero(~block.plain);
     }
@@ -109,8 +108,7 @@ struct Sse2Scan {
     // The sixteen always fit: from any unit on, a text takes at least as many
     // bytes as it has units (a break two, a pair four, anything else one or
     // more), so the bytes past the plain ones fall where what follows goes.
-    [[nodiscard, ZENTAVO_SSE2_FUNCTION]] static inline char* Append(const Block& block,
-                                                                                      std::ptrdiff_t plain, char* out)
+    [[nodiscard, ZENTAVO_SSE2_FUNCTION]] static inline char* Append(const Block& block, std::ptrdiff_t plain, char* out)
     {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block.bytes);
         return out + plain;
@@ -351,7 +349,8 @@ std::uint64_t MessageBytesLength(std::u16string_view sText)
 void WriteMessageBytes(std::u16string_view sText, std::span<char> out)
 {
 #if defined(ZENTAVO_TEXT_SSE2_IF_PRESENT)
-    const char* const end = TakesSse2() ? WriteBytesSse2(sText, out.data()) : WriteBytes<PortableScan>(sText, out.data());
+    const char* const end =
+        TakesSse2() ? WriteBytesSse2(sText, out.data()) : WriteBytes<PortableScan>(sText, out.data());
 #elif ZENTAVO_TEXT_SSE2
     const char* const end = WriteBytes<Sse2Scan>(sText, out.data());
 #else

@@ -174,8 +174,7 @@ TEST(DigestRounds, ChainedStepsAgreeWithUnsignedArithmetic)
         [](Word x, Word t) { return PrepareStepInput(x, PrepareConstant<Round::H>(t)); },
         [](Word x, Word t) { return PrepareStepInput(x, PrepareConstant<Round::I>(t)); },
     };
-    const std::uint32_t edges[] = {0x00000000, 0x00000001, 0x3FFFFFFF, 0x40000000,
-                                   0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+    const std::uint32_t edges[] = {0x00000000, 0x00000001, 0x3FFFFFFF, 0x40000000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
     std::mt19937 random(1321);
     std::uniform_int_distribution<std::uint32_t> anyBits;
     auto someWord = [&](int trial) { return trial % 2 == 0 ? edges[anyBits(random) % 7] : anyBits(random); };
@@ -193,7 +192,8 @@ TEST(DigestRounds, ChainedStepsAgreeWithUnsignedArithmetic)
                 const std::size_t b = (first + 1) % 4, c = (first + 2) % 4, d = (first + 3) % 4;
                 const std::uint32_t x = someWord(trial + static_cast<int>(j)), t = anyBits(random);
                 const int shift = 4 + static_cast<int>(anyBits(random) % 20);
-                const std::uint32_t sum = expected[first] + functions[round](expected[b], expected[c], expected[d]) + x + t;
+                const std::uint32_t sum =
+                    expected[first] + functions[round](expected[b], expected[c], expected[d]) + x + t;
                 expected[first] = expected[b] + ((sum << shift) | (sum >> (32 - shift)));
                 steps[round](words[first], words[b], words[c], words[d],
                              prepare[round](static_cast<Word>(x), static_cast<Word>(t)), shift);
@@ -206,6 +206,26 @@ TEST(DigestRounds, ChainedStepsAgreeWithUnsignedArithmetic)
         }
     }
 }
+
+// A step works in constant evaluation too, where the Words it prepares ahead
+// are not pinned: one step of each round against unsigned arithmetic.
+constexpr bool StepsAgreeAtCompileTime()
+{
+    const std::uint32_t b = 0xEFCDAB89, c = 0x98BADCFE, d = 0x10325476, x = 0x80636261, t = 0xD76AA478;
+    const std::uint32_t functions[] = {(b & c) | (~b & d), (b & d) | (c & ~d), b ^ c ^ d, c ^ (b | ~d)};
+    void (*const steps[])(Word&, Word, Word, Word, Word, int, Word) = {FF, GG, HH, II};
+    for (std::size_t round = 0; round < 4; ++round) {
+        const std::uint32_t a = 0x67452301, sum = a + functions[round] + x + t;
+        Word word = static_cast<Word>(a);
+        steps[round](word, static_cast<Word>(b), static_cast<Word>(c), static_cast<Word>(d), static_cast<Word>(x), 7,
+                     static_cast<Word>(t));
+        if (static_cast<std::uint32_t>(word) != b + ((sum << 7) | (sum >> 25))) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(StepsAgreeAtCompileTime());
 
 TEST(DigestRounds, HexTextIsTwoUpperCaseDigitsAByteLowestFirst)
 {
