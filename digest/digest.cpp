@@ -147,6 +147,7 @@ template <Round R>
 // out on its own, which costs more than the load.
 [[nodiscard, gnu::noinline]] BlockInputs PrepareBlock(const Word* x)
 {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init): the four rounds below write every Word
     BlockInputs inputs;
     PrepareRound<Round::F>(x, inputs);
     PrepareRound<Round::G>(x, inputs);
