@@ -27,7 +27,9 @@ struct StepRow {
 
 constexpr std::size_t StepsPerRound = 16;
 
-// The 64 steps as RFC 1321, section 3.4, lists them, in aligned columns.
+// The 64 steps as RFC 1321, section 3.4, lists them, one a row in aligned
+// columns: the Word updated, the Word of the block, the shift, the constant.
+// Step j of a round updates a, d, c, b in turn.
 // clang-format off
 constexpr std::array<StepRow, 64> Steps = {{
     // Round 1 (FF): Word j of the block.
@@ -156,6 +158,7 @@ template <Round R>
     return inputs;
 }
 
+// Step I of the rounds, on the chaining Words w in a, b, c, d order.
 template <std::size_t I>
 [[gnu::always_inline]] inline void RunStep(std::array<ChainWord, 4>& w, const BlockInputs& inputs)
 {
@@ -166,17 +169,10 @@ template <std::size_t I>
     const ChainWord& c = w[(row.updates + 2) % 4];
     const ChainWord& d = w[(row.updates + 3) % 4];
     const StepInput x = {inputs.withSignBit[round][row.word], inputs.sign[round][row.word]};
-    if constexpr (round == 0) {
-        FF(a, b, c, d, x, row.shift);
-    } else if constexpr (round == 1) {
-        GG(a, b, c, d, x, row.shift);
-    } else if constexpr (round == 2) {
-        HH(a, b, c, d, x, row.shift);
-    } else {
-        II(a, b, c, d, x, row.shift);
-    }
+    Step<static_cast<Round>(round)>(a, b, c, d, x, row.shift);
 }
 
+// The steps one after the other, each written out with its own constants.
 template <std::size_t... I>
 [[gnu::always_inline]] inline void RunSteps(std::array<ChainWord, 4>& w, const BlockInputs& inputs,
                                             std::index_sequence<I...>)

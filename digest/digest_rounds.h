@@ -103,7 +103,8 @@ template <Round R>
     }
 }
 
-// One step on chaining Words: a = b + ((a + f(b, c, d) + x + t) <<< s).
+// One step of round R on chaining Words, a = b + ((a + f(b, c, d) + x + t) <<< s):
+// FF, GG, HH or II as the rounds run them.
 template <Round R>
 [[gnu::always_inline]] constexpr void Step(ChainWord& a, const ChainWord& b, const ChainWord& c, const ChainWord& d,
                                            StepInput x, int s)
@@ -133,33 +134,8 @@ template <Round R>
     a = {total, settle, Pinned(total & Low31Bits)};
 }
 
-// The step operations as RFC 1321 names them, on chaining Words and the
-// prepared x + t, as the rounds run them.
-[[gnu::always_inline]] constexpr void FF(ChainWord& a, const ChainWord& b, const ChainWord& c, const ChainWord& d,
-                                         StepInput x, int s)
-{
-    Step<Round::F>(a, b, c, d, x, s);
-}
-
-[[gnu::always_inline]] constexpr void GG(ChainWord& a, const ChainWord& b, const ChainWord& c, const ChainWord& d,
-                                         StepInput x, int s)
-{
-    Step<Round::G>(a, b, c, d, x, s);
-}
-
-[[gnu::always_inline]] constexpr void HH(ChainWord& a, const ChainWord& b, const ChainWord& c, const ChainWord& d,
-                                         StepInput x, int s)
-{
-    Step<Round::H>(a, b, c, d, x, s);
-}
-
-[[gnu::always_inline]] constexpr void II(ChainWord& a, const ChainWord& b, const ChainWord& c, const ChainWord& d,
-                                         StepInput x, int s)
-{
-    Step<Round::I>(a, b, c, d, x, s);
-}
-
-// The same on plain Words, one step at a time.
+// The step operations as RFC 1321 names them, on plain Words, one step at a
+// time; the rounds run Step on chaining Words.
 template <Round R>
 constexpr void StepOnWords(Word& a, Word b, Word c, Word d, Word x, int s, Word t)
 {

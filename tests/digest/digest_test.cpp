@@ -166,7 +166,7 @@ TEST(DigestRounds, ChainedStepsAgreeWithUnsignedArithmetic)
         [](std::uint32_t b, std::uint32_t c, std::uint32_t d) { return c ^ (b | ~d); },
     };
     using ChainStep = void (*)(ChainWord&, const ChainWord&, const ChainWord&, const ChainWord&, StepInput, int);
-    const ChainStep steps[] = {FF, GG, HH, II};
+    const ChainStep steps[] = {Step<Round::F>, Step<Round::G>, Step<Round::H>, Step<Round::I>};
     using Prepare = StepInput (*)(Word, Word);
     const Prepare prepare[] = {
         [](Word x, Word t) { return PrepareStepInput(x, PrepareConstant<Round::F>(t)); },
