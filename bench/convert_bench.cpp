@@ -12,8 +12,11 @@
 #include "window/convert.h"
 #include "window/qt/main_window.h"
 #include "window/qt/qt_text.h"
+#include "window/qt/text_box.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringEncoder>
@@ -78,12 +81,17 @@ struct Setup {
         digest = QString::fromStdString(zentavo::DigestText(bytes));
         chineseText = MakeChineseInput();
         asciiText = MakeAsciiInput();
+        // The same characters on one line, pasted as a user would, which the
+        // box keeps in blocks joined by soft breaks.
+        QGuiApplication::clipboard()->setText(QString(rawText).replace(QChar::ParagraphSeparator, u' '));
+        oneLine.paste();
     }
 
     [[nodiscard]] QPlainTextEdit* text1() { return window.findChild<QPlainTextEdit*>(QStringLiteral("Text1")); }
     [[nodiscard]] QPlainTextEdit* text2() { return window.findChild<QPlainTextEdit*>(QStringLiteral("Text2")); }
 
     zentavo::MainWindow window;
+    zentavo::TextBox oneLine;
     QString rawText;
     std::string bytes;
     QString digest;
@@ -102,11 +110,13 @@ void CountBytes(benchmark::State& state, std::size_t bytes = TheSetup().bytes.si
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
 }
 
-void BM_1_ReadBox(benchmark::State& state)
+// What Convert reads of the box: its text without the soft breaks a long line
+// is kept in blocks with, of the mixed text in lines and of the same on one line.
+void BM_1_ReadBox(benchmark::State& state, zentavo::TextBox* (*box)())
 {
-    QTextDocument* document = TheSetup().text1()->document();
+    const zentavo::TextBox& text1 = *box();
     for ([[maybe_unused]] auto _ : state)
-        benchmark::DoNotOptimize(document->toRawText());
+        benchmark::DoNotOptimize(text1.text());
     CountBytes(state);
 }
 
@@ -195,7 +205,10 @@ void BM_6_ConvertTotal(benchmark::State& state)
     CountBytes(state);
 }
 
-BENCHMARK(BM_1_ReadBox)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_1_ReadBox, lines, [] {
+    return static_cast<zentavo::TextBox*>(TheSetup().text1());
+})->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_1_ReadBox, one_line, [] { return &TheSetup().oneLine; })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_2_MessageBytes, mixed, MixedText)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_3_QStringEncoder, mixed, MixedText)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_2_MessageBytes, chinese, ChineseText)->Unit(benchmark::kMillisecond);

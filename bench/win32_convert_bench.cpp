@@ -58,6 +58,7 @@ constexpr std::size_t kMebi = std::size_t{1} << 20;
 [[nodiscard]] double MedianOf(int repetitions, const std::function<void()>& run)
 {
     std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(repetitions));
     for (int i = 0; i < repetitions; ++i)
         times.push_back(MillisecondsOf(run));
     return Median(times);
@@ -89,13 +90,13 @@ void PutOnClipboard(HWND owner, const std::wstring& text)
 // window makes its boxes but of the given class.
 struct BoxWindow {
     BoxWindow(const wchar_t* className, bool plainRichText)
-    {
-        // cppcheck-suppress useInitializationList ; a handle is a pointer, and the box is made inside the frame
-        frame = CreateWindowExW(0, L"STATIC", L"bench", WS_POPUP | WS_VISIBLE, 0, 0, 457, 305, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
-        box = CreateWindowExW(0, className, L"",
+        : frame(CreateWindowExW(0, L"STATIC", L"bench", WS_POPUP | WS_VISIBLE, 0, 0, 457, 305, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr)),
+          // The box is made inside the frame, created just before it.
+          box(CreateWindowExW(0, className, L"",
                               WS_CHILD | WS_VISIBLE | zentavo::win32::ClassOf(zentavo::ControlKind::TextBox).style, 8,
-                              104, 201, 145, frame, nullptr, GetModuleHandleW(nullptr), nullptr);
+                              104, 201, 145, frame, nullptr, GetModuleHandleW(nullptr), nullptr))
+    {
         if (plainRichText) {
             SendMessageW(box, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
             SendMessageW(box, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
@@ -104,6 +105,8 @@ struct BoxWindow {
         }
         DrainMessages();
     }
+    BoxWindow(const BoxWindow&) = delete;
+    BoxWindow& operator=(const BoxWindow&) = delete;
     ~BoxWindow() { DestroyWindow(frame); }
 
     HWND frame;

@@ -7,28 +7,15 @@
 #   1. SOURCE_DATE_EPOCH from the environment at configure time, if set (seconds since
 #      1970-01-01 UTC, the reproducible-builds.org convention);
 #   2. the committer time of the last commit, when the source tree is a git checkout;
-#   3. 00:00 UTC of ZENTAVO_RELEASE_DATE, for a tree without git (a source archive).
+#   3. the same time as `git archive` wrote it into cmake/commit_time.txt (the file's
+#      export-subst attribute), for a tree unpacked from such an archive;
+#   4. 00:00 UTC of ZENTAVO_RELEASE_DATE, for a tree with neither (a copy of the files).
 # It is read at every configure, and a new commit, checkout or branch switch configures
 # again, so a build tree never keeps an old commit's time.
 #
 # Sets ZENTAVO_SOURCE_DATE_EPOCH and ZENTAVO_SOURCE_DATE_ORIGIN (where it came from).
 
-# Days from 1970-01-01 to the civil date YEAR-MONTH-DAY (proleptic Gregorian), after
-# Howard Hinnant's days_from_civil: March-based years put the leap day last.
-function(zentavo_days_from_civil year month day out)
-    if(month LESS_EQUAL 2)
-        math(EXPR year "${year} - 1")
-        math(EXPR month_from_march "${month} + 9")
-    else()
-        math(EXPR month_from_march "${month} - 3")
-    endif()
-    math(EXPR era "${year} / 400")
-    math(EXPR year_of_era "${year} - ${era} * 400")
-    math(EXPR day_of_year "(153 * ${month_from_march} + 2) / 5 + ${day} - 1")
-    math(EXPR day_of_era "${year_of_era} * 365 + ${year_of_era} / 4 - ${year_of_era} / 100 + ${day_of_year}")
-    math(EXPR days "${era} * 146097 + ${day_of_era} - 719468")
-    set(${out} ${days} PARENT_SCOPE)
-endfunction()
+include(EpochOfDate)
 
 function(zentavo_source_date_from_git out_epoch)
     set(${out_epoch} "" PARENT_SCOPE)
@@ -84,13 +71,19 @@ else()
     zentavo_source_date_from_git(ZENTAVO_SOURCE_DATE_EPOCH)
     set(ZENTAVO_SOURCE_DATE_ORIGIN "the last commit")
     if(ZENTAVO_SOURCE_DATE_EPOCH STREQUAL "")
-        if(NOT ZENTAVO_RELEASE_DATE MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
-            message(FATAL_ERROR "ZENTAVO_RELEASE_DATE '${ZENTAVO_RELEASE_DATE}' is not YYYY-MM-DD")
+        # Outside an archive the file still holds git's placeholder, which is no number.
+        set(zentavo_commit_time_file "${PROJECT_SOURCE_DIR}/cmake/commit_time.txt")
+        set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+            "${zentavo_commit_time_file}")
+        file(STRINGS "${zentavo_commit_time_file}" zentavo_commit_time LIMIT_COUNT 1)
+        if(zentavo_commit_time MATCHES "^[0-9]+$")
+            set(ZENTAVO_SOURCE_DATE_EPOCH "${zentavo_commit_time}")
+            set(ZENTAVO_SOURCE_DATE_ORIGIN "the last commit, as git archive wrote it")
         endif()
-        # math() reads a leading zero as decimal, so "08" is 8.
-        zentavo_days_from_civil(${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} zentavo_release_days)
-        math(EXPR ZENTAVO_SOURCE_DATE_EPOCH "${zentavo_release_days} * 86400")
-        set(ZENTAVO_SOURCE_DATE_ORIGIN "the release date, ${ZENTAVO_RELEASE_DATE} (no git checkout)")
+    endif()
+    if(ZENTAVO_SOURCE_DATE_EPOCH STREQUAL "")
+        zentavo_epoch_of_date("${ZENTAVO_RELEASE_DATE}" ZENTAVO_SOURCE_DATE_EPOCH)
+        set(ZENTAVO_SOURCE_DATE_ORIGIN "the release date, ${ZENTAVO_RELEASE_DATE} (neither a git checkout nor an archive)")
     endif()
 endif()
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Static analysis: clang-tidy over the compile commands of build/release and of build/windows
-# (the MinGW-w64 cross build), cppcheck over the C++ sources and pyflakes over the Python files.
+# (the MinGW-w64 cross build; both build the benchmarks too), cppcheck over the C++ sources and
+# pyflakes over the Python files.
 # Fails on any finding. Needs both trees configured (scripts/test.sh builds them first).
 # ZENTAVO_JOBS sets the parallel jobs (default: all cores).
 set -euo pipefail

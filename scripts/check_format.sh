@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that every C++ file tracked by git is laid out as .clang-format says.
 #   scripts/check_format.sh         fails, naming the files, if any would change
-#   scripts/check_format.sh --fix   reformats them in place
+#   scripts/check_format.sh --fix   reformats them in place, naming those it changed
 # text/gb18030_table.cpp is left out: scripts/generate_gb18030_table.py writes it, in columns of
 # its own, and its --check test keeps the file byte for byte as the generator writes it.
 set -euo pipefail
@@ -23,8 +23,14 @@ while IFS= read -r -d '' file; do
 done < <(git ls-files -z -- '*.cpp' '*.h' '*.h.in')
 
 if $fix; then
+    # The files clang-format changed are those whose bytes differ afterwards.
+    before=$(sha256sum -- "${files[@]}")
     clang-format -i --style=file "${files[@]}"
-    echo "check_format.sh: reformatted ${#files[@]} files"
+    changed=$(diff <(echo "$before") <(sha256sum -- "${files[@]}") | sed -n 's/^> [0-9a-f]*  //p' || true)
+    if [ -n "$changed" ]; then
+        echo "$changed" | sed 's/^/reformatted: /'
+    fi
+    echo "check_format.sh: reformatted $(grep -c . <<<"$changed" || true) of ${#files[@]} files"
     exit 0
 fi
 

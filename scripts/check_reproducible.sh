@@ -4,10 +4,12 @@
 # builds them): Zentavo.exe, the Linux program zentavo, the .deb and the Windows zip.
 #
 # The first packages are made from those trees with umask 022 in UTC. The second build
-# starts from a copy of the sources in another directory, with fresh file dates, umask 002,
-# the time zone Asia/Shanghai and, where faketime is installed, a clock 400 days ahead. A
-# git checkout's first build took the last commit's time by itself; the second is given it
-# as SOURCE_DATE_EPOCH (a tree without git takes its release date both times).
+# starts from the sources as a distributor gets them, in another directory, with fresh file
+# dates, umask 002, the time zone Asia/Shanghai and, where faketime is installed, a clock
+# 400 days ahead: from a git checkout, the `git archive` of its last commit (no .git, the
+# commit's time written into it), with the working tree's changes on top; from a tree
+# without git, a copy of it. Neither is given a source date: the archive carries the time
+# the checkout's build took from git. A SOURCE_DATE_EPOCH set here is passed on.
 #
 # Prints the SHA-256 of each output from both builds; names every output that differs and,
 # where diffoscope is installed, shows how. Exit status 1 if any differs.
@@ -48,15 +50,16 @@ echo "== copying the sources to $src"
 mkdir -p "$src"
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1 \
         && [ "$(realpath "$(git rev-parse --show-toplevel)")" = "$checkout" ]; then
-    # What git would check out, with the working tree's changes and new files in it.
-    git ls-files -z --cached --others --exclude-standard \
+    git archive --format=tar HEAD | tar -x -m -C "$src"
+    # The working tree's changes since that commit: changed and new files, and deletions.
+    git ls-files -z --modified --others --exclude-standard \
         | while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done \
         | tar --null -T - -c | tar -x -m -C "$src"
-    source_date=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+    git ls-files -z --deleted | while IFS= read -r -d '' file; do rm -f "$src/$file"; done
 else
     tar -c --exclude='./build*' --exclude=./.git . | tar -x -m -C "$src"
-    source_date=${SOURCE_DATE_EPOCH:-}
 fi
+source_date=${SOURCE_DATE_EPOCH:-}
 
 clock=()
 if command -v faketime >/dev/null; then
@@ -83,6 +86,7 @@ fi
     "${clock[@]}" cpack -G ZIP --config build/windows/CPackConfig.cmake -B "$work/second" >/dev/null
     "${clock[@]}" cpack -G DEB --config build/release/CPackConfig.cmake -B "$work/second" >/dev/null
 ) || die "the second build failed; its output is in $work/second/*.log"
+grep -h -o 'Source date: .*' "$work/second/windows.log" "$work/second/release.log" | sort -u | sed 's/^/   second build: /'
 cp "$src/build/windows/app/win32/Zentavo.exe" "$src/build/release/app/zentavo" "$work/second/"
 cp "$first_exe" "$first_elf" "$work/first/"
 

@@ -21,6 +21,9 @@ TEST_PACKAGES=(
     libx11-dev
     icu-devtools
     tesseract-ocr tesseract-ocr-eng tesseract-ocr-chi-sim
+    # The Qt window tests run again with Noto Sans Mono, which declares no spacing, as
+    # the monospace face, as many desktops have it.
+    fonts-noto-mono
     ibus ibus-libpinyin dbus-daemon libglib2.0-bin
     # The screen reader whose speech the end-to-end cases read, and the
     # accessibility bus it and Qt meet on.

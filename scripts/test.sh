@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program three times (Linux optimised, Linux with
-# ASan and UBSan, and Zentavo.exe for Windows) and runs every test: unit, window,
-# sanitizer, the Windows tests under wine, end-to-end, install, a short run of each script
-# the README gives, a second build of the packages that must give the same bytes, and a
-# short run of each fuzz target.
+# ASan and UBSan, and Zentavo.exe for Windows) and runs every test: unit, window (the Qt
+# window's again in fontconfig set-ups of their own: Noto Sans Mono as the monospace face,
+# a proportional one, none at all), sanitizer, the Windows tests under wine, end-to-end,
+# install, a short run of each script the README gives, a second build of the packages
+# that must give the same bytes, and a short run of each fuzz target.
 # ZENTAVO_JOBS sets the parallel jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."

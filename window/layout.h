@@ -17,13 +17,30 @@ inline constexpr int kTwipsPerInch = 1440;
 inline constexpr int kDefaultDpi = 96;
 inline constexpr int kTwipsPerPixel = kTwipsPerInch / kDefaultDpi;
 
+// The font the layout was drawn for: the user-interface font of 9 points at
+// 96 dots per inch, 12 pixels to the em.
+inline constexpr int kDesignFontPixels = 12;
+
+// The density twips become pixels at, in pixels per inch: the screen's, or,
+// where the user's font is larger against the screen than the one the layout
+// was drawn for, as much denser as the font is larger, as dialog units follow
+// the font; so every caption keeps the room it was given. fontPixels is the
+// font's em in the pixels screenDpi counts.
+[[nodiscard]] constexpr int LayoutDpi(int screenDpi, int fontPixels)
+{
+    return std::max(screenDpi, fontPixels * kDefaultDpi / kDesignFontPixels);
+}
+
+// Twips to pixels at a layout density. Each value is rounded down, so that
+// no control reaches into the next one's place; every layout value times any
+// real density stays far below the int range.
+[[nodiscard]] constexpr int TwipsToPixels(int twips, int layoutDpi) { return twips * layoutDpi / kTwipsPerInch; }
+
 // From this density up, any above the plain picture's own 96 DPI, the banner
 // is drawn from its twin made at twice the size, scaled down: the plain
 // picture stretched (1.25 times at 120 DPI) looks soft beside crisp text.
 inline constexpr int kBanner2xFromDpi = kDefaultDpi + 1;
 inline constexpr int kBanner2xScale = 2;
-
-[[nodiscard]] constexpr int TwipsToPixels(int twips) { return twips / kTwipsPerPixel; }
 
 inline constexpr int kClientWidthTwips = 6855;   // 457 px
 inline constexpr int kClientHeightTwips = 4575;  // 305 px
@@ -57,6 +74,10 @@ inline constexpr Colour kWindowColour = 0x00FFFFFF;
 inline constexpr Colour kFrameColour = 0x00FFFFFF;
 inline constexpr Colour kButtonColour = 0x00E0E0E0;
 inline constexpr Colour kInkOnFixedColours = 0x00000000;
+// The edge of a text box, between the frame's white and the box's own
+// background, whichever the theme makes it: 4.5:1 against white, 4.6:1
+// against black, where an edge must stand out 3:1 from both.
+inline constexpr Colour kBoxEdgeColour = 0x00767676;
 
 // What the output box shows of a digest: 32 of these digits.
 inline constexpr std::string_view kDigestDigits = "0123456789abcdef";

@@ -6,6 +6,7 @@ sizes of its window icon and how its captions look when drawn right."""
 import json
 import os
 import shutil
+import struct
 import subprocess
 import time
 
@@ -36,6 +37,12 @@ class QtFrontEnd:
     close_keys = ()
     # The caption tool draws at the scale of the display alone, not Qt's own.
     references_at_any_scale = False
+    # The focused box is marked by the style's focus frame, two pixels wide
+    # just outside the box, measured against the frame's colour beyond it:
+    # the lines' offsets from the box's left edge, and that of the colour
+    # they stand out from.
+    FOCUS_LINES = (-1, -2)
+    FOCUS_BESIDE = -4
     # The widget class whose default font draws each kind of caption.
     CAPTION_CLASSES = {"button": "QPushButton", "frame": "QGroupBox"}
     # Colour schemes of the desktop, which Qt reads from KDE's settings: the
@@ -55,6 +62,22 @@ class QtFrontEnd:
         shutil.copyfile(os.path.join(THEMES, scheme), os.path.join(config, "kdeglobals"))
         return {"XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5", "QT_QPA_PLATFORMTHEME": "kde",
                 "XDG_CONFIG_HOME": config}
+
+    def text_size_env(self, session, points):
+        """What the program's environment needs to start with a user
+        interface font of `points` points, as KDE's font setting gives it."""
+        config = os.path.join(session.workdir, "config-%gpt" % points)
+        os.makedirs(config, exist_ok=True)
+        with open(os.path.join(config, "kdeglobals"), "w") as f:
+            f.write("[General]\nfont=Sans Serif,%g,-1,5,50,0,0,0,0,0\n" % points)
+        return {"XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5", "QT_QPA_PLATFORMTHEME": "kde",
+                "XDG_CONFIG_HOME": config}
+
+    @staticmethod
+    def font_pixels(points):
+        """The em in pixels of a font of `points` points at 96 dots per inch,
+        as Qt draws it on X: in whole pixels."""
+        return round(points * 96 / 72)
 
     def launch(self, session, scale):
         env = dict(session.env, QT_QPA_PLATFORM="xcb")
@@ -93,8 +116,10 @@ class QtFrontEnd:
 
     def reference_glyphs(self, session, kind, background, texts):
         """Ink of each text drawn with the default font of the kind's widget class,
-        regular and bold, from several sub-pixel starts."""
-        out = session.x([self.args.caption_tool, self.CAPTION_CLASSES[kind], background] + list(texts))
+        regular and bold, from several sub-pixel starts, in the fonts the
+        program was started with."""
+        out = session.run([self.args.caption_tool, self.CAPTION_CLASSES[kind], background] + list(texts),
+                          dict(session.env, **session.program_env))
         return glyph_sets(out)
 
 
@@ -109,6 +134,10 @@ class WineFrontEnd:
     close_keys = ("alt+F4",)
     # The GDI caption tool draws at the density of the prefix it runs in.
     references_at_any_scale = True
+    # The focused box is marked by a line just inside its edge, measured
+    # against the box's own background.
+    FOCUS_LINES = (1,)
+    FOCUS_BESIDE = 3
     # A registry file per density other than 96 dots per inch.
     DENSITY_SETTINGS = {2: os.path.join(HERE, "high_dpi.reg")}
     # System colours, set in the registry before the program starts.
@@ -121,20 +150,49 @@ class WineFrontEnd:
         self.prefix = None
         self.probe = None       # the clipboard probe, running in the prefix
         self.theme = "default"
+        self.text_size = None   # the message font's points, where not the system's
 
     def theme_env(self, session, theme):
         """The program's next start is in a prefix with the theme's colours."""
         self.theme = theme
         return {}
 
+    def text_size_env(self, session, points):
+        """The program's next start is in a prefix whose message font, which
+        Windows' text size sets, has `points` points."""
+        self.text_size = points
+        return {}
+
+    @staticmethod
+    def font_pixels(points):
+        """The em in pixels of a message font of `points` points at 96 dots per
+        inch, as its LOGFONT holds it: whole pixels."""
+        return round(points * 96 / 72)
+
+    def message_font_settings(self, points):
+        """A registry file that gives the message font `points` points: the
+        system's LOGFONT (MS Shell Dlg, regular, the GB2312 character set),
+        of another height."""
+        face = "MS Shell Dlg".encode("utf-16-le").ljust(64, b"\0")
+        logfont = struct.pack("<5l8B", -self.font_pixels(points), 0, 0, 0, 400, 0, 0, 0, 0x86, 0, 0, 0, 0x22) + face
+        path = os.path.join(self.args.wine_prefixes, "message-font-%gpt.reg" % points)
+        with open(path, "w") as f:
+            f.write("Windows Registry Editor Version 5.00\n\n"
+                    "[HKEY_CURRENT_USER\\Control Panel\\Desktop\\WindowMetrics]\n"
+                    "\"MessageFont\"=hex:%s\n" % ",".join("%02x" % byte for byte in logfont))
+        return path
+
     def template(self, scale):
         """The prefix that runs at `scale` times 96 dots per inch in the
-        current theme, made if missing."""
+        current theme and text size, made if missing."""
         name = "template-%ddpi" % (96 * scale)
         extra = [self.DENSITY_SETTINGS[scale]] if scale != 1 else []
         if self.THEMES[self.theme] is not None:
             name += "-" + self.theme.replace(" ", "-")
             extra.append(os.path.join(THEMES, self.THEMES[self.theme]))
+        if self.text_size is not None:
+            name += "-%gpt" % self.text_size
+            extra.append(self.message_font_settings(self.text_size))
         path = os.path.join(self.args.wine_prefixes, name)
         subprocess.run([os.path.join(WINE_SCRIPTS, "prefix.sh"), "--if-missing", path] + extra,
                        check=True, capture_output=True, timeout=300)

@@ -24,8 +24,11 @@ class Layout:
             self.rects[name] = (left, top, control["width"], control["height"])
 
     @classmethod
-    def from_tool(cls, tool):
-        out = subprocess.run([tool], check=True, capture_output=True, timeout=30).stdout
+    def from_tool(cls, tool, font_pixels=None):
+        """The table in pixels at 96 DPI, or where a user interface font of
+        that em in pixels lays the window out."""
+        argv = [tool] + (["--font-pixels", repr(font_pixels)] if font_pixels is not None else [])
+        out = subprocess.run(argv, check=True, capture_output=True, timeout=30).stdout
         return cls(json.loads(out.decode("utf-8")))
 
     def centre(self, name):

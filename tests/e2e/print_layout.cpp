@@ -1,5 +1,9 @@
 // Prints the main window's layout table as JSON, so that the end-to-end script
-// clicks and inspects controls where the window really puts them.
+// clicks and inspects controls where the window really puts them: in pixels at
+// 96 DPI, or, with --font-pixels EM, where a font of that em puts them there.
+//
+// Usage: print_layout [--font-pixels EM]
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -49,23 +53,32 @@ std::string Quoted(std::string_view text)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     using namespace zentavo;
+    int fontPixels = kDesignFontPixels;
+    if (argc == 3 && std::string_view(argv[1]) == "--font-pixels") {
+        fontPixels = static_cast<int>(std::strtol(argv[2], nullptr, 10));
+    } else if (argc != 1) {
+        std::cerr << "usage: print_layout [--font-pixels EM]\n";
+        return 2;
+    }
+    const int dpi = LayoutDpi(kDefaultDpi, fontPixels);
+    const auto pixels = [dpi](int twips) { return TwipsToPixels(twips, dpi); };
     std::cout << "{\n"
-              << "  \"twipsPerPixel\": " << kTwipsPerPixel << ",\n"
+              << "  \"layoutDpi\": " << dpi << ",\n"
               << "  \"title\": " << Quoted(kWindowTitle) << ",\n"
-              << "  \"clientWidth\": " << TwipsToPixels(kClientWidthTwips) << ",\n"
-              << "  \"clientHeight\": " << TwipsToPixels(kClientHeightTwips) << ",\n"
+              << "  \"clientWidth\": " << pixels(kClientWidthTwips) << ",\n"
+              << "  \"clientHeight\": " << pixels(kClientHeightTwips) << ",\n"
               << "  \"inputBoxLimit\": " << kInputBoxLimit << ",\n"
               << "  \"controls\": [\n";
     for (std::size_t i = 0; i < kControls.size(); ++i) {
         const ControlLayout& c = kControls[i];
         std::cout << "    {\"name\": " << Quoted(c.name) << ", \"kind\": " << Quoted(KindName(c.kind))
                   << ", \"parent\": " << Quoted(c.parent ? LayoutOf(*c.parent).name : "")
-                  << ", \"caption\": " << Quoted(c.caption) << ", \"left\": " << TwipsToPixels(c.left)
-                  << ", \"top\": " << TwipsToPixels(c.top) << ", \"width\": " << TwipsToPixels(c.width)
-                  << ", \"height\": " << TwipsToPixels(c.height) << ", \"tabIndex\": " << c.tabIndex << "}"
+                  << ", \"caption\": " << Quoted(c.caption) << ", \"left\": " << pixels(c.left)
+                  << ", \"top\": " << pixels(c.top) << ", \"width\": " << pixels(c.width)
+                  << ", \"height\": " << pixels(c.height) << ", \"tabIndex\": " << c.tabIndex << "}"
                   << (i + 1 < kControls.size() ? "," : "") << "\n";
     }
     std::cout << "  ]\n}\n";

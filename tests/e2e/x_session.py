@@ -3,6 +3,7 @@ what a person does there (keys, pointer, clipboard) and sees (screenshots, OCR).
 
 import contextlib
 import ctypes
+import json
 import os
 import re
 import select
@@ -24,6 +25,7 @@ ONE_THREAD = {"OMP_THREAD_LIMIT": "1"}
 # this ceiling only ends a hang, on a machine as slow and busy as it may be.
 CEILING = 120
 HERE = os.path.dirname(os.path.abspath(__file__))
+ATSPI_PROBE = os.path.join(HERE, "atspi_probe.py")
 # A line of Orca's debug log that says what it speaks, then with which voice.
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'(?: ?\{[^{}]*\})?\s*$")
 
@@ -98,8 +100,10 @@ class Session:
         self.logs = []
         self.window = None
         self.speech_log = None  # Orca's debug log, once it runs
+        self.reader_env = None  # the environment Orca runs in, once it runs
         self.origin = None      # client area's top-left corner on the screen
         self.scale = 1          # device pixels per layout pixel
+        self.program_env = {}   # what the program's start added to the session's environment
         self.sentinels = 0
         self.shots = 0
         self.env = None
@@ -149,6 +153,7 @@ class Session:
         """Starts zentavo, with `extra_env` on top of the session's environment,
         and waits for its window, `scale` device pixels to each layout pixel."""
         self.scale = scale
+        self.program_env = dict(extra_env or {})
         argv, env = self.front_end.launch(self, scale)
         self.program = spawn(
             argv, env=dict(env, **(extra_env or {})), stdin=subprocess.DEVNULL,
@@ -273,6 +278,7 @@ class Session:
         # The accessibility bus and speech-dispatcher make their sockets below
         # the runtime folder.
         env = self.start_private_desktop("zentavo-sr-", own_runtime=True)
+        self.reader_env = env
         self.speech_log = os.path.join(self.workdir, "orca-debug.log")
         open(self.speech_log, "w").close()
         self.services.append(spawn(["/usr/bin/python3", os.path.join(HERE, "run_orca.py"), self.speech_log],
@@ -280,6 +286,46 @@ class Session:
                                    stderr=subprocess.STDOUT))
         self.wait_spoken(lambda said: said == "Screen reader on.", "Orca's greeting")
         return {k: env[k] for k in self.DESKTOP_KEYS + ("XDG_RUNTIME_DIR",)}
+
+    def atspi_probe(self, *args):
+        """(exit status, output) of atspi_probe.py, run on the screen
+        reader's accessibility bus."""
+        result = subprocess.run(["/usr/bin/python3", ATSPI_PROBE] + list(args), env=self.reader_env,
+                                capture_output=True, timeout=CEILING)
+        return result.returncode, result.stdout.decode("utf-8").strip()
+
+    def accessible_windows(self):
+        """The role and name of each window of the program as the screen
+        reader finds them on the accessibility bus."""
+        status, out = self.atspi_probe("windows")
+        check(status == 0, "atspi_probe.py windows failed (%d): %s" % (status, out))
+        applications = [a for a in json.loads(out) if a["pid"] == self.program.pid]
+        check(len(applications) == 1, "the program is not once on the accessibility bus: %s" % out)
+        return applications[0]["windows"]
+
+    def listen_accessible(self, *kinds):
+        """Starts recording the program's accessibility events of these
+        kinds, as a screen reader gets them, once the listener has registered;
+        returns a function that gives those heard so far, each as a dict of
+        atspi_probe.py's."""
+        path = os.path.join(self.workdir, "atspi-events.log")
+        listener = spawn(["/usr/bin/python3", ATSPI_PROBE, "listen", path] + list(kinds), env=self.reader_env,
+                         stdin=subprocess.DEVNULL, stdout=self.log("atspi-probe.log"), stderr=subprocess.STDOUT)
+        self.services.append(listener)
+
+        def lines():
+            try:
+                with open(path, encoding="utf-8") as f:
+                    return [line for line in f if line.endswith("\n")]
+            except FileNotFoundError:
+                return []
+
+        deadline = time.monotonic() + CEILING
+        while not lines():
+            check(listener.poll() is None, "the accessibility listener ended (status %s)" % listener.returncode)
+            check(time.monotonic() < deadline, "the accessibility listener did not start in %d s" % CEILING)
+            time.sleep(0.05)
+        return lambda: [e for e in map(json.loads, lines()[1:]) if e["pid"] == self.program.pid]
 
     def spoken(self):
         """Everything Orca has said so far, in order."""

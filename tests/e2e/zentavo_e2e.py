@@ -16,6 +16,7 @@ GB18030, with every line break as CR LF.
 import argparse
 import hashlib
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -25,8 +26,8 @@ import traceback
 
 from failures import CaseFailure, check
 from front_ends import FRONT_ENDS
-from images import (INK_LUMA, Image, best_overlap, decode_picture, ink, luma, mean_difference,
-                    text_contrast)
+from images import (INK_LUMA, Image, best_overlap, contrast_ratio, decode_picture, ink, luma,
+                    mean_difference, text_contrast)
 from layout import Layout
 from x_session import CEILING, SCREEN_HEIGHT, SCREEN_WIDTH, Session
 
@@ -57,13 +58,25 @@ GB18030_2022_MOVED = {
 
 
 def gb18030_2022(text):
-    return b"".join(GB18030_2022_MOVED.get(ch) or ch.encode("gb18030") for ch in text)
+    # The codec takes the runs between moved characters whole: a text of
+    # hundreds of megabytes, character by character, would take many gigabytes.
+    runs = re.split("(%s)" % "|".join(map(re.escape, GB18030_2022_MOVED)), text)
+    return b"".join(GB18030_2022_MOVED.get(run) or run.encode("gb18030") for run in runs)
 
 
 def expected_digest(text):
     """MD5 of the bytes the window must digest for a text typed or pasted as `text`."""
     crlf = text.replace("\r\n", "\n").replace("\r", "\n").replace("\n", "\r\n")
     return hashlib.md5(gb18030_2022(crlf)).hexdigest()
+
+
+def wait_for(holds, what):
+    """Returns once `holds()` is true, within the ceiling that only ends a hang;
+    `what` is what is waited for, or a function that says it as things stand."""
+    deadline = time.monotonic() + CEILING
+    while not holds():
+        check(time.monotonic() < deadline, "waited %d s for %s" % (CEILING, what() if callable(what) else what))
+        time.sleep(0.05)
 
 
 # ---------------------------------------------------------------- cases
@@ -385,6 +398,33 @@ def case_big_paste(session):
     check(session.read_box("Text1") == "", "Text1 not empty after 清空")
 
 
+# One line of 4 MiB without a break opportunity in it, as a base64 blob is.
+LONG_LINE = ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/" * (1 << 16))[:4 << 20]
+
+
+def case_long_line(session):
+    """A long line with no break opportunity pastes, shows and takes typing
+    as short lines do: the box holds it whole, keys typed at its end land
+    there, 转换 gives its digest, and a clipboard that offers it only as
+    text/plain;charset=utf-8 pastes it too."""
+    session.set_clipboard(LONG_LINE)
+    session.click("Text1")
+    session.key("ctrl+v")
+    check(session.read_box("Text1") == LONG_LINE, "Text1 does not hold the 4 MiB line pasted into it")
+    session.screenshot("long-line")
+    session.key("ctrl+End")
+    session.type("xyz")
+    session.click("Command1")
+    check_digest(session, LONG_LINE + "xyz", "the 4 MiB line with xyz typed at its end")
+
+    session.click("Command2")
+    session.set_clipboard(LONG_LINE.encode("utf-8"), target="text/plain;charset=utf-8")
+    session.click("Text1")
+    session.key("ctrl+v")
+    check(session.read_box("Text1") == LONG_LINE,
+          "Text1 does not hold the line offered only as text/plain;charset=utf-8")
+
+
 # Ways a long text can come into the input box of Zentavo.exe, whose limit is
 # the layout table's inputBoxLimit: (what is pasted, how), each one unit more
 # than fits beside the "abc" typed first.  The line breaks are the text of
@@ -446,8 +486,9 @@ def check_captions(session, image):
         areas[name] = ("button", "E0E0E0", session.scaled((left + 2, top + 2, width - 4, height - 4)))
     for name in layout.names("frame"):
         left, top, width, _ = layout.rects[name]
-        # Above the text box, which starts 24 pixels below the frame's top.
-        areas[name] = ("frame", "FFFFFF", session.scaled((left + 1, top, width - 2, 23)))
+        # Above the text box inside, and the focus frame that may lie round it.
+        box, = [n for n, c in layout.controls.items() if c["parent"] == name]
+        areas[name] = ("frame", "FFFFFF", session.scaled((left + 1, top, width - 2, layout.rects[box][1] - top - 2)))
     for kind, background in {(a[0], a[1]) for a in areas.values()}:
         names = [n for n, a in areas.items() if a[:2] == (kind, background)]
         glyphs = session.front_end.reference_glyphs(session, kind, background, [CAPTIONS[n] for n in names])
@@ -460,11 +501,13 @@ def check_captions(session, image):
 
 
 def check_credit_line(session, image):
-    """Label1 shows the credit line, each of its lines read back by OCR."""
+    """Label1 shows the credit line, each of its lines read back by OCR; in
+    either case, as a web address is, since OCR cannot tell a large z from a
+    small Z."""
     left, top, width, height = session.scaled(session.layout.rects["Label1"])
     text = session.read_text(image.crop(left, top, width, height), "credit", "chi_sim+eng")
     for line in CREDIT_LINES:
-        check(line.replace(" ", "") in text, "Label1 does not show %r (OCR read %r)" % (line, text))
+        check(line.replace(" ", "").lower() in text.lower(), "Label1 does not show %r (OCR read %r)" % (line, text))
 
 
 def case_screenshot(session):
@@ -528,9 +571,12 @@ def case_screenshot(session):
             check(drawn >= 0.9 * len(pixels), "%s: its %s edge is not drawn (%d of %d pixels)"
                   % (name, edge, drawn, len(pixels)))
         if kind == "textbox":
-            # Around a box lies its frame's white inside.
-            ring = [(x, y) for x in range(left - 1, right + 2) for y in (top - 1, bottom + 1)]
-            ring += [(x, y) for y in range(top, bottom + 1) for x in (left - 1, right + 1)]
+            # Around a box lies its frame's white inside, beyond the focus
+            # frame that the box with the focus (Text1, where it starts) may
+            # have outside it.
+            out = 1 + (max(0, -min(session.front_end.FOCUS_LINES)) if name == "Text1" else 0)
+            ring = [(x, y) for x in range(left - out, right + out + 1) for y in (top - out, bottom + out)]
+            ring += [(x, y) for y in range(top - out, bottom + out + 1) for x in (left - out, right + out)]
             stray = [(x, y) for x, y in ring if image.pixel(x, y) != WHITE]
             check(not stray, "%s: drawn outside its place, at %r" % (name, stray[:5]))
 
@@ -567,13 +613,46 @@ def case_screen_reader(session):
     session.start_program(session.start_screen_reader())
     # Orca follows the focus, which starts in the input box.
     said = session.wait_spoken(lambda s: "输入框" in s, "the input box, where the focus starts")
+    # The window is a frame named by its title, which Orca's "read the title" speaks.
+    windows = session.accessible_windows()
+    print("  on the accessibility bus: %r" % windows)
+    check(windows == [{"role": "frame", "name": "Zentavo"}],
+          "the window is not a frame named Zentavo on the accessibility bus: %r" % windows)
+    renamed = session.listen_accessible("object:property-change:accessible-name")
+
+    def convert(text, said):
+        """Tab from the input box, which holds `text`, to 转换 and Space on it;
+        how many things Orca has said once it has spoken the digest."""
+        session.key("Tab")
+        said = session.wait_spoken(lambda s: s.startswith("转换"), "the button Tab moves to", said)
+        session.key("space")
+        spoken = "MD5加密后 " + expected_digest(text)
+        said = session.wait_spoken(lambda s: spoken in s, repr(spoken), said)
+        print("  Orca said %r" % session.spoken()[said - 1])
+        return said
+
+    def renamed_notification():
+        return [e["value"] for e in renamed() if e["role"] == "notification"]
+
     session.type("abc")
-    session.key("Tab")
-    said = session.wait_spoken(lambda s: s.startswith("转换"), "the button Tab moves to", said)
-    session.key("space")
-    spoken = "MD5加密后 " + expected_digest("abc")
-    said = session.wait_spoken(lambda s: spoken in s, repr(spoken), said)
-    print("  Orca said %r" % session.spoken()[said - 1])
+    said = convert("abc", said)
+    # The listener reads the new name as it hears of it, before the next one.
+    wait_for(lambda: renamed_notification(),
+             lambda: "the notification to be renamed; names changed: %r" % renamed())
+    # Another text's digest is spoken as the first was: Orca learns the
+    # notification's new name, rather than speaking the name it knew.
+    session.key("shift+Tab")
+    said = session.wait_spoken(lambda s: "输入框" in s, "the input box Shift+Tab moves back to", said)
+    session.key("End")
+    session.type("d")
+    said = convert("abcd", said)
+    # Each digest renamed the notification, which is how a screen reader that
+    # keeps names learns the new one.
+    notices = ["MD5加密后 " + expected_digest(text) for text in ("abc", "abcd")]
+    wait_for(lambda: len(renamed_notification()) >= len(notices),
+             lambda: "the notification to be renamed to each digest; names changed: %r" % renamed())
+    check(renamed_notification() == notices,
+          "the notification was renamed %r, want %r" % (renamed_notification(), notices))
 
     # Cleared, then Convert on the empty box; the next button's name, which
     # Orca speaks after all that came before, closes what Convert might say.
@@ -588,8 +667,71 @@ def case_screen_reader(session):
           "Orca announced something for an empty input box: %r" % after_empty)
 
 
+# A paste far beyond the 128 MiB that one message of the accessibility bus
+# can carry: 200 MiB of text, in lines of 55 characters.
+HUGE_PASTE_BYTES = 200 << 20
+
+
+def case_screen_reader_huge_paste(session):
+    """A paste larger than a message of the accessibility bus can carry leaves
+    the program on the bus: a listener for text changes, as screen readers
+    are, goes on hearing it, the registry's tree still holds the window and
+    the input box's full length, and Orca speaks the digest after 转换."""
+    line = ("0123456789abcdefghijklmnopqrstuvwxyz" * 2)[:54] + "\n"
+    text = line * (HUGE_PASTE_BYTES // len(line))
+    # In place before Orca starts: Orca reads the clipboard through whenever
+    # its owner changes, and xclip serves one reader at a time, so the
+    # program's paste would wait for Orca's reading of the whole text.
+    session.set_clipboard(text)
+    env = session.start_screen_reader()
+    session.start_program(env)
+    said = session.wait_spoken(lambda s: "输入框" in s, "the input box, where the focus starts")
+    text_changes = session.listen_accessible("object:text-changed")
+
+    session.key("ctrl+v")
+    # Keys reach the program through the accessibility bus while a screen
+    # reader listens for them, on their own time; the box's length, as the
+    # registry's tree reports it, tells when the paste is in.
+    said_length = []
+
+    def reports_the_whole_text():
+        said_length[:] = [session.atspi_probe("length", "Zentavo", "输入框")]
+        return said_length[0] == (0, str(len(text)))
+
+    wait_for(reports_the_whole_text, lambda: "the registry's tree to report the input box's %d characters, "
+             "the last answer being %r" % (len(text), said_length))
+    # The listener goes on hearing what is typed.
+    session.type("x")
+    text += "x"
+    typed = {"type": "object:text-changed:insert", "detail1": len(text) - 1, "detail2": 1}
+    wait_for(lambda: any(typed.items() <= change.items() for change in text_changes()),
+             "the listener to hear a character typed after the paste")
+
+    session.key("Tab")
+    said = session.wait_spoken(lambda s: s.startswith("转换"), "the button Tab moves to", said)
+    session.key("space")
+    spoken = "MD5加密后 " + expected_digest(text)
+    said = session.wait_spoken(lambda s: spoken in s, repr(spoken), said)
+    print("  Orca said %r" % session.spoken()[said - 1])
+
+
 # Least contrast of any text with what is drawn behind it: WCAG 2.1, level AA.
 LEAST_CONTRAST = 4.5
+# Least contrast of an input box's edge with what lies around it, and of what
+# marks the focus: WCAG 2.1's for parts of a control.
+LEAST_EDGE_CONTRAST = 3
+
+
+def box_edges(image, session, name):
+    """(frame colour, the box's edge's contrast with it, the focus lines'
+    least contrast with what they stand out from), read across the middle of
+    the box's left side."""
+    left, top, _, height = session.scaled(session.layout.rects[name])
+    y = top + height // 2
+    frame = image.pixel(left - 4, y)
+    beside = image.pixel(left + session.front_end.FOCUS_BESIDE, y)
+    focus = min(contrast_ratio(image.pixel(left + dx, y), beside) for dx in session.front_end.FOCUS_LINES)
+    return frame, contrast_ratio(image.pixel(left, y), frame), focus
 
 
 def text_areas(layout):
@@ -634,22 +776,46 @@ def case_themes(session):
             print("  %-19s %-8s on #%02X%02X%02X: %5.2f:1" % ((theme, name) + background + (contrast,)))
             if contrast < LEAST_CONTRAST:
                 weak.append("%s in %s (%.2f:1)" % (name, theme, contrast))
-    check(not weak, "text below %.1f:1 against its background: %s" % (LEAST_CONTRAST, ", ".join(weak)))
+        # Each box's edge against its frame, and the focus, which is in Text1,
+        # marked there and not in Text2.
+        for name in ("Text1", "Text2"):
+            frame, edge, focus = box_edges(image, session, name)
+            print("  %-19s %-8s edge on #%02X%02X%02X: %5.2f:1, focus mark %5.2f:1"
+                  % ((theme, name) + frame + (edge, focus)))
+            if edge < LEAST_EDGE_CONTRAST:
+                weak.append("%s's edge in %s (%.2f:1)" % (name, theme, edge))
+            if (focus < LEAST_EDGE_CONTRAST) == (name == "Text1"):
+                weak.append("%s's focus mark in %s (%.2f:1)" % (name, theme, focus))
+    check(not weak, "text below %.1f:1, or an edge or focus mark below %d:1 or shown without the focus: %s"
+          % (LEAST_CONTRAST, LEAST_EDGE_CONTRAST, ", ".join(weak)))
+
+
+# Ways to start the program where it cannot open a window, as from a text
+# console, and what the platform's reason must name: (what, environment
+# changes, a word of the reason). An unset variable is None.
+NO_DISPLAY_STARTS = [
+    ("no display", {"DISPLAY": None}, "could not connect to display"),
+    ("a display nobody serves", {"DISPLAY": ":4711"}, ":4711"),
+    ("Wayland without a compositor", {"DISPLAY": None, "QT_QPA_PLATFORM": "wayland",
+                                      "WAYLAND_DISPLAY": "wayland-4711"}, "wayland"),
+    ("a platform that does not exist", {"QT_QPA_PLATFORM": "nowhere"}, "nowhere"),
+]
 
 
 def case_no_display(session):
-    # Started outside any graphical session, as from a text console.
-    env = {k: v for k, v in session.env.items() if k != "DISPLAY"}
-    result = subprocess.run([session.args.program], env=env, stdin=subprocess.DEVNULL,
-                            capture_output=True, timeout=CEILING)
-    said = (result.stdout + result.stderr).decode("utf-8", errors="replace")
-    print("  status %d, said %r" % (result.returncode, said))
-    check(result.returncode == 1, "without a display zentavo ended with status %d, want 1"
-          % result.returncode)
-    lines = said.strip().splitlines()
-    check(len(lines) == 1 and "图形桌面" in lines[0],
-          "without a display zentavo should say in one line that it needs a graphical desktop, "
-          "said %r" % said)
+    for what, changes, reason in NO_DISPLAY_STARTS:
+        env = dict(session.env, **{k: v for k, v in changes.items() if v is not None})
+        for name in [k for k, v in changes.items() if v is None]:
+            env.pop(name, None)
+        result = subprocess.run([session.args.program], env=env, stdin=subprocess.DEVNULL,
+                                capture_output=True, timeout=CEILING)
+        said = (result.stdout + result.stderr).decode("utf-8", errors="replace")
+        print("  %s: status %d, said %r" % (what, result.returncode, said))
+        check(result.returncode == 1, "with %s zentavo ended with status %d, want 1" % (what, result.returncode))
+        lines = said.strip().splitlines()
+        check(len(lines) == 2 and "图形桌面" in lines[0] and reason in lines[1],
+              "with %s zentavo should say in one line that it needs a graphical desktop and in a second "
+              "the platform's reason, naming %r; said %r" % (what, reason, said))
 
 
 # Pinyin typed through the input method: (what Text1 holds before, keys after
@@ -734,6 +900,43 @@ def case_screenshot_2x(session):
         check_captions(session, image)
 
 
+# A text size low-vision users set, in points: 16 where the window was drawn
+# for 9.
+LARGE_TEXT_SIZE = 16
+
+
+def ink_rows(image, rect):
+    """The rows of an area that hold ink."""
+    left, top, width, height = rect
+    return sorted({y for x, y, rgb in image.pixels(rect) if luma(rgb) < INK_LUMA})
+
+
+def case_large_font(session):
+    """At a text size of 16 points the window grows with the font, as it would
+    at 171 DPI: every caption whole in its place, the credit line read whole
+    by OCR, the address on a line of its own, and a digest on one line."""
+    front_end = session.front_end
+    session.layout = Layout.from_tool(session.args.layout_tool, front_end.font_pixels(LARGE_TEXT_SIZE))
+    session.start_program(front_end.text_size_env(session, LARGE_TEXT_SIZE))
+    print("  client area %dx%d" % session.layout.client_size)
+    image = session.screenshot("opened-%dpt" % LARGE_TEXT_SIZE)
+    check_captions(session, image)
+    check_credit_line(session, image)
+
+    session.type("abc")
+    session.click("Command1")
+    image = session.wait_painted()
+    session.screenshot("digest-%dpt" % LARGE_TEXT_SIZE)
+    # The digest's ink, left of the scroll bar, is one band of rows: a
+    # wrapped digest would be two, with the gap between its lines.
+    left, top, width, height = session.layout.rects["Text2"]
+    rows = ink_rows(image, (left + 4, top + 4, width * 3 // 4, height - 8))
+    check(rows, "no digest drawn in Text2")
+    check(rows == list(range(rows[0], rows[-1] + 1)),
+          "the digest takes more than one line of Text2: ink in rows %r" % rows)
+    check_digest(session, "abc", "at %d pt" % LARGE_TEXT_SIZE)
+
+
 CASES = {
     "screenshot": case_screenshot,
     "abc": case_abc,
@@ -750,11 +953,14 @@ CASES = {
     "paste_nothing": case_paste_nothing,
     "context_menu": case_context_menu,
     "screenshot_2x": case_screenshot_2x,
+    "large_font": case_large_font,
     "no_display": case_no_display,
     "input_method": case_input_method,
     "input_box_full": case_input_box_full,
     "themes": case_themes,
+    "long_line": case_long_line,
     "screen_reader": case_screen_reader,
+    "screen_reader_huge_paste": case_screen_reader_huge_paste,
 }
 
 
@@ -771,7 +977,8 @@ def check_layout(layout):
 
 # Cases that start the program their own way, or not at all: the session then
 # leaves it to them rather than start it once for nothing.
-CASES_STARTING_THE_PROGRAM = {"no_display", "input_method", "screenshot_2x", "screen_reader"}
+CASES_STARTING_THE_PROGRAM = {"no_display", "input_method", "screenshot_2x", "screen_reader",
+                              "screen_reader_huge_paste", "large_font"}
 
 
 def keep_failed(workdir, args, name):

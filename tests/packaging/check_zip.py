@@ -6,6 +6,7 @@ Usage: check_zip.py CPACK BUILD_DIR WORK_DIR PROGRAM.exe DISPLAY_VERSION WEB_ADD
 """
 
 import hashlib
+import importlib.util
 import os
 import re
 import subprocess
@@ -14,6 +15,8 @@ import time
 import unittest
 import zipfile
 from pathlib import Path
+
+SOURCE = Path(__file__).resolve().parents[2]
 
 CPACK = ""
 BUILD = WORK = PROGRAM = Path()
@@ -97,6 +100,91 @@ class WindowsZip(unittest.TestCase):
             data = "中文".encode(encoding)
             with self.subTest(encoding=encoding):
                 self.assertIn(f"\n    {label}：{data.hex(' ').upper()}，摘要 {hashlib.md5(data).hexdigest()}\n", text)
+
+    def powershell_lines(self):
+        """The line for a PowerShell window and the line for a command prompt."""
+        lines = self.guide_text().splitlines()
+        powershell = [line for line in lines if line.startswith("$t=")]
+        command_prompt = [line for line in lines if line.startswith("powershell ")]
+        self.assertEqual((len(powershell), len(command_prompt)), (1, 1), "one line for each window")
+        return powershell[0], command_prompt[0]
+
+    def test_powershell_lines_hold_as_each_window_reads_them(self):
+        # A PowerShell window runs its line as it stands; the command prompt hands its line's
+        # one double-quoted argument to PowerShell: the same command either way.
+        powershell, command_prompt = self.powershell_lines()
+        self.assertEqual(command_prompt, f'powershell -NoProfile -Command "{powershell}"')
+        # PowerShell puts a variable's value in place of $name inside double quotes, and the
+        # command prompt ends the argument at the next one; it expands %NAME% even inside them.
+        self.assertNotIn('"', powershell)
+        self.assertNotIn("%", powershell)
+
+    def run_powershell_line(self, saved):
+        """What the PowerShell line prints for text.txt holding the bytes `saved`, step by
+        step in Python: ReadAllText as UTF-8 (which drops a byte-order mark), the line
+        breaks replaced by the pattern it gives, the code page's bytes, MD5 as x2 digits."""
+        powershell, _ = self.powershell_lines()
+        self.assertIn("[IO.File]::ReadAllText((Resolve-Path 'text.txt').ProviderPath,[Text.Encoding]::UTF8)",
+                      powershell)
+        self.assertIn("文件名填 text.txt", self.guide_text())
+        pattern = re.search(r" -replace '([^']*)',\[Environment\]::NewLine;", powershell).group(1)
+        code_page = int(re.search(r"\[Text\.Encoding\]::GetEncoding\((\d+)\)\.GetBytes\(\$t\)", powershell).group(1))
+        self.assertEqual(code_page, 54936, "the code page of GB18030")
+        self.assertIn("[Security.Cryptography.MD5]::Create().ComputeHash($b)", powershell)
+        self.assertIn("$_.ToString('x2')", powershell)
+        text = re.sub(pattern, "\r\n", saved.decode("utf-8-sig"))
+        return text, hashlib.md5(text.encode("gb18030")).hexdigest()
+
+    def test_powershell_line_gives_the_digests_of_the_examples(self):
+        examples = re.findall(r"^    (\S.*?) {2,}([0-9a-f]{32})$", self.guide_text(), re.MULTILINE)
+        self.assertGreaterEqual(len(examples), 3)
+        # Notepad's "UTF-8" has a byte-order mark before Windows 10 1903, and none from then on.
+        for sample, digest in examples:
+            for mark in (UTF8_BOM, b""):
+                with self.subTest(sample=sample, byte_order_mark=bool(mark)):
+                    self.assertEqual(self.run_powershell_line(mark + sample.encode("utf-8"))[1], digest)
+
+    def test_powershell_line_counts_each_line_break_once_as_cr_lf(self):
+        # As Zentavo reads a box: CR LF, a lone CR or LF, U+2028 and U+2029 are each one break.
+        for saved, read in [("a\r\nb", "a\r\nb"), ("a\nb", "a\r\nb"), ("a\rb", "a\r\nb"),
+                            ("a\u2028b", "a\r\nb"), ("a\u2029b", "a\r\nb"), ("a\n\rb", "a\r\n\r\nb"),
+                            ("a\r\n\nb", "a\r\n\r\nb"), ("a\r\rb", "a\r\n\r\nb")]:
+            with self.subTest(saved=saved):
+                self.assertEqual(self.run_powershell_line(saved.encode("utf-8"))[0], read)
+
+    def test_editions_named_are_those_where_the_encoders_differ(self):
+        text = self.guide_text()
+
+        def code_points(label):
+            line = re.search(r"^    %s：(.*)$" % label, text, re.MULTILINE).group(1)
+            named = set()
+            for first, last in re.findall(r"U\+([0-9A-F]{4,5})(?: 至 U\+([0-9A-F]{4,5}))?", line):
+                named.update(range(int(first, 16), int(last or first, 16) + 1))
+            return named, line
+
+        # Python's codec follows the 2000 edition, ICU's (uconv) the 2005 one.
+        everything = [c for c in range(0x80, 0x110000) if not 0xD800 <= c < 0xE000]
+        listed = "".join(chr(c) + "\n" for c in everything).encode("utf-8")
+        icu = subprocess.run(["uconv", "-f", "UTF-8", "-t", "gb18030", "--callback", "stop"], input=listed,
+                             capture_output=True, check=True).stdout.split(b"\n")[:-1]
+        self.assertEqual(len(icu), len(everything))
+        python = [chr(c).encode("gb18030") for c in everything]
+        differ = {c for c, a, b in zip(everything, python, icu) if a != b}
+        named, line = code_points("2000 版与 2005 版")
+        self.assertEqual(named, differ)
+        for c in differ:
+            pair = python[everything.index(c)].hex(" ").upper(), icu[everything.index(c)].hex(" ").upper()
+            self.assertTrue({"（%s 与 %s）" % pair, "（%s 与 %s）" % pair[::-1]} & {m.group(0) for m in
+                            re.finditer(r"（[0-9A-F ]+ 与 [0-9A-F ]+）", line)}, "the swapped codes of U+%04X" % c)
+
+        # The 2022 edition's changes, as the generator of Zentavo's own table patches them in.
+        spec = importlib.util.spec_from_file_location("generator", SOURCE / "scripts" / "generate_gb18030_table.py")
+        generator = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(generator)
+        named, _ = code_points("2005 版与 2022 版")
+        self.assertEqual(named, set(generator.EDITION_2022_CHANGES))
+        for c, (before, after) in generator.EDITION_2022_CHANGES.items():
+            self.assertEqual(icu[everything.index(c)].hex().upper(), before)
 
 
 if __name__ == "__main__":

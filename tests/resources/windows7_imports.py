@@ -33,10 +33,10 @@ WINDOWS7_IMPORTS = {
     },
     "user32.dll": {
         "AdjustWindowRectEx", "CloseClipboard", "CreateWindowExW", "DefWindowProcW",
-        "DispatchMessageW", "DrawEdge", "DrawFocusRect", "DrawTextW", "FillRect",
+        "DispatchMessageW", "DrawEdge", "DrawFocusRect", "DrawTextW", "FillRect", "FrameRect",
         "GetClientRect", "GetClipboardData", "GetDC", "GetDlgCtrlID", "GetFocus", "GetKeyState", "GetMessageW",
         "GetMonitorInfoW", "GetNextDlgTabItem", "GetParent", "GetSysColor", "GetSysColorBrush",
-        "GetSystemMetrics", "GetWindowLongW", "GetWindowTextLengthW", "GetWindowTextW",
+        "GetSystemMetrics", "GetWindowDC", "GetWindowLongW", "GetWindowRect", "GetWindowTextLengthW", "GetWindowTextW",
         "InflateRect", "InvalidateRect", "IsChild", "IsDialogMessageW", "LoadCursorW",
         "LoadImageW", "MessageBoxW", "MonitorFromWindow", "MoveWindow", "NotifyWinEvent",
         "OffsetRect", "OpenClipboard", "PostQuitMessage", "RedrawWindow", "RegisterClassExW", "ReleaseDC", "SendMessageW",
@@ -46,7 +46,7 @@ WINDOWS7_IMPORTS = {
     "gdi32.dll": {
         "BitBlt", "CreateCompatibleDC", "CreateDIBSection", "CreateFontIndirectW",
         "CreateSolidBrush", "DeleteDC", "DeleteObject", "GetDeviceCaps", "GetStockObject",
-        "GetTextExtentPoint32W",
+        "GetTextExtentPoint32W", "GetTextMetricsW",
         "SelectObject", "SetBkColor", "SetBkMode", "SetBrushOrgEx", "SetStretchBltMode",
         "SetTextColor", "StretchBlt",
     },
@@ -73,6 +73,6 @@ WINDOWS7_IMPORTS = {
         "_open", "_read", "_setjmp3", "_strdup", "_ultoa", "_write", "abort", "atoi", "calloc", "exit", "fprintf", "fputc",
         "fputs", "free", "fwrite", "localeconv", "longjmp", "malloc", "memchr", "memcmp",
         "memcpy", "memmove", "memset", "printf", "realloc", "setlocale", "signal", "strchr",
-        "strcmp", "strerror", "strlen", "strncmp", "vfprintf", "wcslen", "wcsncpy",
+        "strcmp", "strerror", "strlen", "strncmp", "vfprintf", "wcscmp", "wcslen", "wcsncpy",
     },
 }

@@ -18,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,18 +30,20 @@ namespace {
 
 using zentavo::ControlId;
 using zentavo::testing::ClientRectOf;
-using zentavo::testing::DpiName;
 using zentavo::testing::PixelsOf;
 using zentavo::testing::PumpMessages;
 using zentavo::win32::ComPointer;
 using zentavo::win32::WindowText;
 
 // What the window's UI Automation functions were asked, through a lookup that
-// offers the two it looks for.
+// offers the two it looks for, and what the output box showed as each
+// notification was raised.
 struct UiaCalls {
     std::vector<HWND> hosts;
     std::vector<std::wstring> spoken;
     std::vector<int> kinds;
+    std::vector<std::wstring> shownMeanwhile;
+    HWND output = nullptr;
 };
 UiaCalls g_uia;
 
@@ -74,6 +78,7 @@ HRESULT WINAPI FakeRaiseNotification(IRawElementProviderSimple* provider, int ki
     if (provider == &g_provider) {
         g_uia.spoken.emplace_back(text, SysStringLen(text));
         g_uia.kinds.push_back(kind);
+        g_uia.shownMeanwhile.push_back(WindowText(g_uia.output));
     }
     return S_OK;
 }
@@ -91,15 +96,38 @@ FARPROC FakeUiaLookup(const char* name)
 bool g_highContrast = false;
 bool HighContrastAsSet() { return g_highContrast; }
 
+// A high-contrast scheme whose buttons' colours differ from the window's,
+// their text from the window's text among them, so that each shows where it
+// is used. The window's are the system's own: the theme draws the frames'
+// captions in its text colour, whatever the window asks.
+COLORREF HighContrastScheme(int index)
+{
+    switch (index) {
+    case COLOR_BTNFACE:
+        return RGB(0x00, 0x00, 0x60);
+    case COLOR_BTNTEXT:
+        return RGB(0xFF, 0xFF, 0x00);
+    default:
+        return GetSysColor(index);
+    }
+}
+
 class AccessibleWindowTest : public zentavo::testing::WindowTest {
 protected:
-    AccessibleWindowTest() : WindowTest(HighContrastAsSet, FakeUiaLookup) {}
+    AccessibleWindowTest()
+        : WindowTest({.highContrast = HighContrastAsSet,
+                      .colour = HighContrastScheme,
+                      .messageFont = zentavo::testing::ScaledMessageFont,
+                      .uia = FakeUiaLookup})
+    {
+    }
 
     void SetUp() override
     {
         g_uia = {};
         g_highContrast = false;
         WindowTest::SetUp();
+        g_uia.output = control(ControlId::Text2);
     }
 
     // Space on a focused button, as the keyboard presses it.
@@ -248,6 +276,64 @@ private:
     HWINEVENTHOOK m_hook;
 };
 
+// The value a screen reader reads from a control when the control tells of a
+// new value: read through Active Accessibility inside the event's hook,
+// which this process runs on the spot, in the thread that raised the event.
+class ValuesOnChange {
+public:
+    explicit ValuesOnChange(HWND control)
+        : m_hook(SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, GetModuleHandleW(nullptr), &Read,
+                                 GetCurrentProcessId(), GetCurrentThreadId(), WINEVENT_INCONTEXT))
+    {
+        s_control = control;
+        s_read.clear();
+    }
+    ~ValuesOnChange() { UnhookWinEvent(m_hook); }
+    ValuesOnChange(const ValuesOnChange&) = delete;
+    ValuesOnChange& operator=(const ValuesOnChange&) = delete;
+
+    [[nodiscard]] bool hooked() const { return m_hook != nullptr; }
+    [[nodiscard]] const std::vector<std::wstring>& read() const { return s_read; }
+
+private:
+    static void CALLBACK Read(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD)
+    {
+        if (window != s_control)
+            return;
+        IAccessible* found = nullptr;
+        VARIANT which{};
+        if (FAILED(AccessibleObjectFromEvent(window, static_cast<DWORD>(object), static_cast<DWORD>(child), &found,
+                                             &which)) ||
+            found == nullptr)
+            return;
+        const ComPointer<IAccessible> accessible(found);
+        BSTR value = nullptr;
+        if (SUCCEEDED(accessible->get_accValue(which, &value)) && value != nullptr) {
+            s_read.emplace_back(value, SysStringLen(value));
+            SysFreeString(value);
+        }
+    }
+
+    static inline HWND s_control = nullptr;
+    static inline std::vector<std::wstring> s_read;
+    HWINEVENTHOOK m_hook;
+};
+
+TEST_F(AccessibleWindowTest, ConvertShowsTheDigestBeforeItTellsScreenReaders)
+{
+    // A screen reader reads the box's value when told it changed, and
+    // Narrator's notification comes with the text; either must find the
+    // new digest in the box, not what it held before.
+    const ValuesOnChange values(control(ControlId::Text2));
+    ASSERT_TRUE(values.hooked());
+    SetTexts(L"abc", L"earlier");
+    PressSpace(ControlId::Command1);
+    const std::wstring digest = L"900150983cd24fb0d6963f7d28e17f72";
+    ASSERT_EQ(text2(), digest);
+    EXPECT_EQ(values.read(), std::vector<std::wstring>{digest});
+    EXPECT_EQ(g_uia.shownMeanwhile, std::vector<std::wstring>{digest});
+}
+
 TEST_F(AccessibleWindowTest, ConvertTellsScreenReadersOfTheDigestWhileTheFocusStaysOnTheButton)
 {
     const HeardEvents changes(EVENT_OBJECT_VALUECHANGE);
@@ -343,6 +429,7 @@ private:
 // the pixel that stands out most, the core of the caption's strokes.
 struct CaptionContrast {
     std::uint32_t background = 0;
+    std::uint32_t ink = 0;
     double contrast = 1;
 };
 
@@ -365,8 +452,13 @@ struct CaptionContrast {
         }
         run = end;
     }
-    for (const std::uint32_t colour : seen)
-        result.contrast = std::max(result.contrast, Contrast(colour, result.background));
+    for (const std::uint32_t colour : seen) {
+        const double contrast = Contrast(colour, result.background);
+        if (contrast > result.contrast) {
+            result.contrast = contrast;
+            result.ink = colour;
+        }
+    }
     return result;
 }
 
@@ -403,8 +495,6 @@ struct CaptionArea {
 
 TEST_F(AccessibleWindowTest, CaptionsStandOutOnTheFixedColoursAndTakeTheSystemsInHighContrast)
 {
-    const COLORREF buttonFace = GetSysColor(COLOR_BTNFACE);
-    ASSERT_NE(Rgb(buttonFace), 0xE0E0E0u) << "the system's face would not tell the two apart";
     for (const bool highContrast : {false, true, false}) {
         SCOPED_TRACE(highContrast ? "high contrast" : "the window's own colours");
         g_highContrast = highContrast;
@@ -414,39 +504,113 @@ TEST_F(AccessibleWindowTest, CaptionsStandOutOnTheFixedColoursAndTakeTheSystemsI
             SCOPED_TRACE(std::string(zentavo::LayoutOf(caption.id).name));
             const CaptionContrast measured = ContrastIn(pixels, caption.area);
             EXPECT_GE(measured.contrast, 4.5);
+            // In high contrast each part takes the scheme's colours for its
+            // kind: a button's face and text, the window's for the rest.
             const bool isButton = zentavo::LayoutOf(caption.id).kind == zentavo::ControlKind::PushButton;
-            const std::uint32_t expected = isButton ? (highContrast ? Rgb(buttonFace) : 0xE0E0E0u)
-                                                    : (highContrast ? Rgb(GetSysColor(COLOR_WINDOW)) : 0xFFFFFFu);
-            EXPECT_EQ(measured.background, expected);
+            const auto scheme = [](int index) { return Rgb(HighContrastScheme(index)); };
+            const std::uint32_t background = isButton ? (highContrast ? scheme(COLOR_BTNFACE) : 0xE0E0E0u)
+                                                      : (highContrast ? scheme(COLOR_WINDOW) : 0xFFFFFFu);
+            const std::uint32_t text = highContrast ? scheme(isButton ? COLOR_BTNTEXT : COLOR_WINDOWTEXT) : 0x000000u;
+            EXPECT_EQ(measured.background, background);
+            EXPECT_EQ(measured.ink, text) << "the caption's text in another colour";
         }
     }
 }
 
-class DigestLineTest : public AccessibleWindowTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(DigestLineTest, TakesOneLineOfTheOutputBoxInAFixedWidthFont)
+// The pixels of the window while a box has the focus: the focus is set, and
+// the pixels read, until the box has it before and after the reading, since
+// another test's window that opens meanwhile takes the activation and the
+// focus with it.
+[[nodiscard]] ClientPixels PixelsWithTheFocusIn(HWND window, HWND box)
 {
-    const int dpi = GetParam();
+    for (;;) {
+        SetForegroundWindow(window);
+        SetFocus(box);
+        PumpMessages(window);
+        if (GetFocus() != box)
+            continue;
+        ClientPixels pixels(window);
+        if (GetFocus() == box)
+            return pixels;
+    }
+}
+
+TEST_F(AccessibleWindowTest, BoxEdgesStandOutAndALineMarksTheFocusedBox)
+{
+    // Across the middle of each box's left side: its edge against the frame
+    // around it, and the line just inside the edge against the box's own
+    // background, 3:1 at least, as WCAG 2.1 asks of a control's parts; the
+    // box without the focus has no such line.
+    for (const bool highContrast : {false, true}) {
+        SCOPED_TRACE(highContrast ? "high contrast" : "the window's own colours");
+        g_highContrast = highContrast;
+        SendMessageW(handle, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+        for (const ControlId focused : {ControlId::Text1, ControlId::Text2}) {
+            SCOPED_TRACE("the focus in " + std::string(zentavo::LayoutOf(focused).name));
+            const ClientPixels pixels = PixelsWithTheFocusIn(handle, control(focused));
+            for (const ControlId box : {ControlId::Text1, ControlId::Text2}) {
+                SCOPED_TRACE(std::string(zentavo::LayoutOf(box).name));
+                const RECT place = ClientRectOf(handle, control(box));
+                const int y = (place.top + place.bottom) / 2;
+                const std::uint32_t frame = pixels.at(place.left - 4, y);
+                EXPECT_EQ(frame, Rgb(highContrast ? HighContrastScheme(COLOR_WINDOW) : zentavo::kFrameColour));
+                EXPECT_GE(Contrast(pixels.at(place.left, y), frame), 3) << "the edge";
+                const double mark = Contrast(pixels.at(place.left + 1, y), pixels.at(place.left + 3, y));
+                if (box == focused) {
+                    EXPECT_GE(mark, 3) << "no line marks the focus";
+                } else {
+                    EXPECT_LT(mark, 1.5) << "a line marks the box without the focus";
+                }
+            }
+        }
+    }
+}
+
+// A density, and the message font at it as many times the system's size.
+struct DensityAndFont {
+    int dpi;
+    double fontScale;
+};
+
+void PrintTo(const DensityAndFont& param, std::ostream* out)
+{
+    *out << param.dpi << " DPI, message font " << param.fontScale << " times the system's";
+}
+
+class DigestLineTest : public AccessibleWindowTest, public ::testing::WithParamInterface<DensityAndFont> {
+protected:
+    DigestLineTest() { zentavo::testing::g_messageFontScale = GetParam().fontScale; }
+
+    void TearDown() override
+    {
+        AccessibleWindowTest::TearDown();
+        zentavo::testing::g_messageFontScale = 1;
+    }
+};
+
+// Whether the box shows a text on one line.
+[[nodiscard]] bool OnOneLine(HWND box, const std::wstring& text)
+{
+    SetWindowTextW(box, text.c_str());
+    return SendMessageW(box, EM_GETLINECOUNT, 0, 0) == 1;
+}
+
+[[nodiscard]] std::wstring FaceOf(HWND box)
+{
+    const zentavo::win32::WindowDc dc(box);
+    const zentavo::win32::SelectedObject selected(dc.get(),
+                                                  reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    std::array<wchar_t, LF_FACESIZE> face{};
+    GetTextFaceW(dc.get(), LF_FACESIZE, face.data());
+    return face.data();
+}
+
+TEST_P(DigestLineTest, TakesOneLineOfTheOutputBoxInAFixedWidthFontAtTheLargestSizeThatFits)
+{
+    const int dpi = GetParam().dpi;
     BringToDpi(dpi);
     const HWND output = control(ControlId::Text2);
-    {
-        const zentavo::win32::WindowDc dc(output);
-        const auto font = reinterpret_cast<HFONT>(SendMessageW(output, WM_GETFONT, 0, 0));
-        const zentavo::win32::SelectedObject selected(dc.get(), font);
-        // Each digit as wide as the others, as a fixed-width face gives
-        // them: a CJK face's Latin half counts, though its pitch flag says
-        // variable for the wide Chinese half.
-        std::array<wchar_t, LF_FACESIZE> face{};
-        GetTextFaceW(dc.get(), LF_FACESIZE, face.data());
-        std::vector<INT> widths;
-        for (const wchar_t digit : std::wstring_view(L"0123456789abcdef")) {
-            INT width = 0;
-            GetCharWidth32W(dc.get(), digit, digit, &width);
-            widths.push_back(width);
-        }
-        EXPECT_EQ(std::ranges::count(widths, widths.front()), 16)
-            << "digits of differing widths in " << ::testing::PrintToString(std::wstring(face.data()));
-    }
+    const std::string face = ::testing::PrintToString(FaceOf(output));
     // Every digit in turn, as wide as a digest of it alone, then a real one.
     std::vector<std::wstring> digests;
     for (const wchar_t digit : std::wstring_view(L"0123456789abcdef"))
@@ -454,12 +618,47 @@ TEST_P(DigestLineTest, TakesOneLineOfTheOutputBoxInAFixedWidthFont)
     SetTexts(L"abc", L"");
     Click(ControlId::Command1);
     digests.push_back(text2());
-    for (const std::wstring& digest : digests) {
-        SetWindowTextW(output, digest.c_str());
-        EXPECT_EQ(SendMessageW(output, EM_GETLINECOUNT, 0, 0), 1) << "wrapped: " << ::testing::PrintToString(digest);
+    for (const std::wstring& digest : digests)
+        EXPECT_TRUE(OnOneLine(output, digest)) << "wrapped: " << ::testing::PrintToString(digest);
+
+    // The sixteen digits stand in even columns where the box puts them: a
+    // CJK face's Latin half counts, though its pitch flag says variable for
+    // the wide Chinese half.
+    SetWindowTextW(output, L"0123456789abcdef0");
+    std::vector<int> starts;
+    for (WPARAM i = 0; i <= 16; ++i)
+        starts.push_back(LOWORD(SendMessageW(output, EM_POSFROMCHAR, i, 0)));
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        EXPECT_EQ(starts[i] - starts[i - 1], starts[1] - starts[0]) << "digit " << i - 1 << " in " << face;
+
+    // A pixel larger, one of them no longer fits, unless the digest already
+    // has the message font's size.
+    const auto digestFont = reinterpret_cast<HFONT>(SendMessageW(output, WM_GETFONT, 0, 0));
+    LOGFONTW larger{};
+    GetObjectW(digestFont, sizeof larger, &larger);
+    const LONG messageHeight = std::abs(zentavo::testing::ScaledMessageFont(static_cast<UINT>(dpi)).lfHeight);
+    if (std::abs(larger.lfHeight) < messageHeight) {
+        larger.lfHeight += larger.lfHeight < 0 ? -1 : 1;
+        const zentavo::win32::UniqueFont font(CreateFontIndirectW(&larger));
+        SendMessageW(output, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+        const bool oneFitsNoMore =
+            std::ranges::any_of(digests, [&](const std::wstring& digest) { return !OnOneLine(output, digest); });
+        EXPECT_TRUE(oneFitsNoMore) << "the digest would fit " << std::abs(larger.lfHeight) << " px high in " << face;
+        SendMessageW(output, WM_SETFONT, reinterpret_cast<WPARAM>(digestFont), FALSE);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Densities, DigestLineTest, ::testing::Values(96, 120, 144, 192), DpiName);
+[[nodiscard]] std::string DensityAndFontName(const ::testing::TestParamInfo<DensityAndFont>& info)
+{
+    std::string name = std::to_string(info.param.dpi) + "Dpi";
+    if (info.param.fontScale != 1)
+        name += info.param.fontScale == 2 ? "Font2x" : "Font1_5x";
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, DigestLineTest,
+                         ::testing::Values(DensityAndFont{96, 1}, DensityAndFont{120, 1}, DensityAndFont{144, 1},
+                                           DensityAndFont{192, 1}, DensityAndFont{96, 1.5}, DensityAndFont{96, 2}),
+                         DensityAndFontName);
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -72,7 +73,18 @@ void ExpectShown(const std::vector<ShownNotice>& shown, const Notice& notice)
     EXPECT_GT(detail, headline);
 }
 
-class MainWindowTest : public zentavo::testing::WindowTest {};
+class MainWindowTest : public zentavo::testing::WindowTest {
+protected:
+    // The window follows the message font of ScaledMessageFont, which is
+    // the system's until a test scales it.
+    MainWindowTest() : WindowTest({.messageFont = zentavo::testing::ScaledMessageFont}) {}
+
+    void TearDown() override
+    {
+        WindowTest::TearDown();
+        zentavo::testing::g_messageFontScale = 1;
+    }
+};
 
 struct DigestCase {
     const wchar_t* text;
@@ -400,6 +412,156 @@ TEST_P(DpiChangeTest, PlacesEveryControlAndSizesTheClientAreaForTheNewDensity)
 }
 
 INSTANTIATE_TEST_SUITE_P(Densities, DpiChangeTest, ::testing::Values(120, 144, 192), DpiName);
+
+// The window in the user's text size: the system's message font, and 1.5
+// and 2 times its size, at 96 DPI.
+class FontScaleTest : public MainWindowTest, public ::testing::WithParamInterface<double> {
+protected:
+    FontScaleTest() { zentavo::testing::g_messageFontScale = GetParam(); }
+};
+
+[[nodiscard]] std::string FontScaleName(const ::testing::TestParamInfo<double>& info)
+{
+    std::string name = "x" + std::to_string(info.param);
+    name.erase(name.find_last_not_of('0') + 1);
+    if (name.back() == '.')
+        name.pop_back();
+    std::ranges::replace(name, '.', '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, FontScaleTest, ::testing::Values(1.0, 1.5, 2.0), FontScaleName);
+
+// Twips at 96 DPI times a font's scale.
+[[nodiscard]] int AtScale(int twips, double scale) { return At(twips, static_cast<int>(zentavo::kDefaultDpi * scale)); }
+
+TEST_P(FontScaleTest, LaysTheWindowOutAsLargerAsTheFontIs)
+{
+    for (const zentavo::ControlLayout& layout : kControls) {
+        SCOPED_TRACE(std::string(layout.name));
+        POINT origin{layout.left, layout.top};
+        if (layout.parent) {
+            origin.x += zentavo::LayoutOf(*layout.parent).left;
+            origin.y += zentavo::LayoutOf(*layout.parent).top;
+        }
+        const RECT rect = ClientRectOf(handle, control(layout.id));
+        EXPECT_EQ(rect.left, AtScale(origin.x, GetParam()));
+        EXPECT_EQ(rect.top, AtScale(origin.y, GetParam()));
+        EXPECT_EQ(rect.right - rect.left, AtScale(layout.width, GetParam()));
+        EXPECT_EQ(rect.bottom - rect.top, AtScale(layout.height, GetParam()));
+    }
+    RECT client{};
+    GetClientRect(handle, &client);
+    EXPECT_EQ(client.right, AtScale(zentavo::kClientWidthTwips, GetParam()));
+    EXPECT_EQ(client.bottom, AtScale(zentavo::kClientHeightTwips, GetParam()));
+}
+
+// The rectangle DrawText gives a text in a control's font, from the origin.
+[[nodiscard]] RECT TextExtent(HWND control, std::wstring_view text, UINT format, LONG width = 0)
+{
+    const zentavo::win32::WindowDc dc(control);
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    const zentavo::win32::SelectedObject selected(dc.get(), font);
+    RECT extent{0, 0, width, 0};
+    DrawTextW(dc.get(), text.data(), static_cast<int>(text.size()), &extent, format | DT_CALCRECT | DT_NOPREFIX);
+    return extent;
+}
+
+[[nodiscard]] std::string Describe(const RECT& r)
+{
+    return std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top) + "+" + std::to_string(r.left) +
+           "+" + std::to_string(r.top);
+}
+
+[[nodiscard]] bool Contains(const RECT& outer, const RECT& inner)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+TEST_P(FontScaleTest, EveryCaptionLiesInsideItsControl)
+{
+    for (const zentavo::ControlLayout& layout : kControls) {
+        SCOPED_TRACE(std::string(layout.name));
+        const HWND shown = control(layout.id);
+        const std::wstring caption = WindowText(shown);
+        RECT place{};
+        GetClientRect(shown, &place);
+        if (layout.kind == zentavo::ControlKind::PushButton) {
+            // Centred, as the button draws it, inside its focus rectangle.
+            const RECT extent = TextExtent(shown, caption, DT_SINGLELINE);
+            const LONG width = extent.right;
+            const LONG height = extent.bottom;
+            const RECT text{(place.right - width) / 2, (place.bottom - height) / 2, (place.right + width) / 2,
+                            (place.bottom + height) / 2};
+            RECT inside = place;
+            InflateRect(&inside, -5, -5);
+            EXPECT_TRUE(Contains(inside, text)) << Describe(text) << " outside " << Describe(inside);
+        } else if (layout.kind == zentavo::ControlKind::Frame) {
+            // On the top edge, clear of the box inside.
+            const RECT extent = TextExtent(shown, caption, DT_SINGLELINE);
+            const ControlId boxId = layout.id == ControlId::Frame1 ? ControlId::Text1 : ControlId::Text2;
+            const LONG boxTop = ClientRectOf(handle, control(boxId)).top - ClientRectOf(handle, shown).top;
+            EXPECT_LE(extent.bottom, boxTop) << "the caption runs into the box";
+            EXPECT_LE(extent.right, place.right) << "wider than its frame";
+        } else if (layout.kind == zentavo::ControlKind::Label) {
+            // Both lines whole, the address unbroken on its own.
+            const RECT text = TextExtent(shown, caption, DT_WORDBREAK, place.right);
+            EXPECT_TRUE(Contains(place, text)) << Describe(text) << " outside " << Describe(place);
+            const std::wstring address = caption.substr(caption.find(L'\n') + 1);
+            EXPECT_LE(TextExtent(shown, address, DT_SINGLELINE).right, place.right) << "the address is cut";
+        }
+    }
+}
+
+TEST_P(FontScaleTest, BoxesAndButtonsKeepClearOfEachOther)
+{
+    RECT client{};
+    GetClientRect(handle, &client);
+    for (const zentavo::ControlLayout& layout : kControls) {
+        SCOPED_TRACE(std::string(layout.name));
+        const RECT rect = ClientRectOf(handle, control(layout.id));
+        EXPECT_TRUE(Contains(client, rect)) << Describe(rect);
+        if (layout.kind == zentavo::ControlKind::TextBox) {
+            EXPECT_TRUE(Contains(ClientRectOf(handle, control(*layout.parent)), rect)) << "the box leaves its frame";
+        }
+        if (layout.kind != zentavo::ControlKind::TextBox && layout.kind != zentavo::ControlKind::PushButton)
+            continue;
+        // Neither box nor button meets another, nor any frame but its own,
+        // nor the label.
+        for (const zentavo::ControlLayout& other : kControls) {
+            if (other.id == layout.id || other.id == layout.parent || other.kind == zentavo::ControlKind::Picture)
+                continue;
+            RECT common{};
+            const RECT otherRect = ClientRectOf(handle, control(other.id));
+            EXPECT_FALSE(IntersectRect(&common, &rect, &otherRect)) << "meets " << other.name;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, ALargerMessageFontLaysTheWindowOutAnew)
+{
+    RECT designed{};
+    GetClientRect(handle, &designed);
+    // The system tells every window of a change of the non-client metrics,
+    // whose message font is the one the window follows.
+    const auto tell = [&](double scale) {
+        zentavo::testing::g_messageFontScale = scale;
+        SendMessageW(handle, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
+        PumpMessages(handle);
+        RECT client{};
+        GetClientRect(handle, &client);
+        return client;
+    };
+    const RECT twice = tell(2);
+    EXPECT_EQ(twice.right, 2 * designed.right);
+    EXPECT_EQ(twice.bottom, 2 * designed.bottom);
+    const RECT button = ClientRectOf(handle, control(ControlId::Command1));
+    EXPECT_EQ(Describe(button), "130x50+448+544");
+    const RECT again = tell(1);
+    EXPECT_EQ(again.right, designed.right);
+    EXPECT_EQ(again.bottom, designed.bottom);
+}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "window/layout.h"
 #include "window/win32/announcer.h"
 #include "window/win32/main_window.h"
+#include "window/win32/system_dpi.h"
 #include "window/win32/window_colours.h"
 #include "window/win32/window_text.h"
 
@@ -12,20 +13,29 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace zentavo::testing {
 
+// How many times the system's size the message font of ScaledMessageFont is.
+inline double g_messageFontScale = 1;
+
+// The system's message font at a DPI, g_messageFontScale times its size, as
+// the user's choice of a larger text size makes it.
+[[nodiscard]] inline LOGFONTW ScaledMessageFont(UINT dpi)
+{
+    LOGFONTW font = win32::MessageFontForDpi(dpi);
+    font.lfHeight = static_cast<LONG>(std::lround(font.lfHeight * g_messageFontScale));
+    return font;
+}
+
 // Zentavo.exe's window for one test, created and shown as the program does,
-// with the system's answers about high contrast and UI Automation, or a
-// test's own.
+// with the system's answers (about high contrast, the colours, the message
+// font, UI Automation) or a test's own.
 class WindowTest : public ::testing::Test {
 protected:
-    explicit WindowTest(win32::HighContrastQuery highContrast = win32::SystemHighContrast,
-                        win32::UiaLookup uia = win32::FindUiaFunction)
-        : window(GetModuleHandleW(nullptr), highContrast, uia)
-    {
-    }
+    explicit WindowTest(const win32::SystemAnswers& system = {}) : window(GetModuleHandleW(nullptr), system) {}
 
     void SetUp() override
     {

@@ -8,6 +8,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,6 +20,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -27,14 +33,59 @@
 #include <openssl/evp.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zentavo {
 namespace {
+
+// The monospace face the fonts were set up with: its family, "proportional"
+// for a proportional one, "none" for none at all; empty for the machine's
+// own fonts.
+QString g_setUpMonospace;
+
+// Whether a font's Latin digits 0-9 and a-f are all of one width.
+[[nodiscard]] bool HasDigitsOfOneWidth(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const QString digits = QStringLiteral("0123456789abcdef");
+    return std::ranges::all_of(digits, [&](QChar digit) {
+        return metrics.horizontalAdvance(digit) == metrics.horizontalAdvance(digits.front());
+    });
+}
+
+// Whether any face of the machine has such digits, in which a digest can
+// stand in even columns.
+[[nodiscard]] bool SomeFaceHasDigitsOfOneWidth()
+{
+    return std::ranges::any_of(QFontDatabase::families(QFontDatabase::Latin),
+                               [](const QString& family) { return HasDigitsOfOneWidth(QFont(family, 9)); });
+}
+
+TEST(FontSetUp, GivesTheMonospaceFaceItNames)
+{
+    if (g_setUpMonospace.isEmpty())
+        GTEST_SKIP() << "the machine's own fonts";
+    const QFont alias = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFontInfo monospace(alias);
+    SCOPED_TRACE("the monospace alias gives " + monospace.family().toStdString());
+    if (g_setUpMonospace == QLatin1String("none")) {
+        EXPECT_FALSE(SomeFaceHasDigitsOfOneWidth());
+    } else if (g_setUpMonospace == QLatin1String("proportional")) {
+        EXPECT_FALSE(HasDigitsOfOneWidth(alias));
+        EXPECT_TRUE(SomeFaceHasDigitsOfOneWidth());
+    } else {
+        // The face declares no spacing: Qt calls it proportional.
+        EXPECT_EQ(monospace.family().toStdString(), g_setUpMonospace.toStdString());
+        EXPECT_FALSE(monospace.fixedPitch());
+    }
+}
 
 // OpenSSL's MD5 of bytes written out in hex, as lower-case hex.
 [[nodiscard]] QString IndependentMd5(const char* hexBytes)
@@ -47,10 +98,22 @@ namespace {
         QByteArray(reinterpret_cast<const char*>(digest.data()), static_cast<qsizetype>(length)).toHex());
 }
 
+// The font the window's layout was drawn for: 9 points, 12 pixels to the em
+// at 96 DPI.
+constexpr qreal kDesignPointSize = 9;
+
 class MainWindowTest : public ::testing::Test {
 protected:
+    // The window of each test opens in the design font times fontScale, as
+    // the user's font, whatever font the desktop running the tests has.
+    explicit MainWindowTest(qreal fontScale = 1) : m_fontScale(fontScale) {}
+
     void SetUp() override
     {
+        m_desktopFont = QApplication::font();
+        QFont font = m_desktopFont;
+        font.setPointSizeF(kDesignPointSize * m_fontScale);
+        QApplication::setFont(font);
         window = std::make_unique<MainWindow>();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -68,8 +131,53 @@ protected:
     [[nodiscard]] QPlainTextEdit* text2() const { return control<QPlainTextEdit>(ControlId::Text2); }
     void click(ControlId button) const { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
 
+    void TearDown() override
+    {
+        window.reset();
+        QApplication::setFont(m_desktopFont);
+    }
+
+    // A control's rectangle in the window's client area.
+    [[nodiscard]] QRect inWindow(ControlId id) const
+    {
+        const QWidget* widget = control(id);
+        return {widget->mapTo(window.get(), QPoint(0, 0)), widget->size()};
+    }
+
     std::unique_ptr<MainWindow> window;
+
+private:
+    qreal m_fontScale;
+    QFont m_desktopFont;
 };
+
+// The window in the user's font: the design font, and 1.5 and 2 times its size.
+class FontScaleTest : public MainWindowTest, public ::testing::WithParamInterface<qreal> {
+protected:
+    FontScaleTest() : MainWindowTest(GetParam()) {}
+};
+
+[[nodiscard]] std::string FontScaleName(const ::testing::TestParamInfo<qreal>& info)
+{
+    return "x" + QString::number(info.param).replace(QLatin1Char('.'), QLatin1Char('_')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, FontScaleTest, ::testing::Values(1.0, 1.5, 2.0), FontScaleName);
+
+[[nodiscard]] QString FromLayout(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+[[nodiscard]] std::string Describe(const QRect& rect)
+{
+    return QStringLiteral("%1x%2+%3+%4")
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(rect.left())
+        .arg(rect.top())
+        .toStdString();
+}
 
 [[nodiscard]] QString CaptionOf(const QWidget& widget)
 {
@@ -113,8 +221,9 @@ TEST_F(MainWindowTest, BuildsEveryControlOfTheTableWhereItSays)
         EXPECT_EQ(widget->objectName().toStdString(), layout.name);
         EXPECT_TRUE(IsOfKind(*widget, layout.kind));
         EXPECT_EQ(widget->parentWidget(), layout.parent ? control(*layout.parent) : window.get());
-        EXPECT_EQ(widget->geometry(), QRect(TwipsToPixels(layout.left), TwipsToPixels(layout.top),
-                                            TwipsToPixels(layout.width), TwipsToPixels(layout.height)));
+        EXPECT_EQ(widget->geometry(),
+                  QRect(TwipsToPixels(layout.left, kDefaultDpi), TwipsToPixels(layout.top, kDefaultDpi),
+                        TwipsToPixels(layout.width, kDefaultDpi), TwipsToPixels(layout.height, kDefaultDpi)));
         if (layout.kind != ControlKind::Picture) {
             EXPECT_EQ(CaptionOf(*widget).toStdString(), layout.caption);
         }
@@ -166,22 +275,25 @@ TEST_F(MainWindowTest, TableHoldsTheDesignersPixelsAndCaptions)
 
 [[nodiscard]] QImage Rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
 
-TEST_F(MainWindowTest, BannerShowsAtItsNaturalSizeAndScreenDensity)
+TEST_P(FontScaleTest, BannerShowsAtItsNaturalSizeAndScreenDensity)
 {
-    // Above 1 device pixel to the pixel the sharper twin is drawn, scaled down
-    // smoothly to the screen's pixels, not the plain picture scaled up.
+    // Above 1 device pixel to each of its pixels, for a denser screen or a
+    // larger font, the sharper twin is drawn, scaled down smoothly to the
+    // screen's pixels, not the plain picture scaled up.
     const qreal screenRatio = window->devicePixelRatioF();
-    const bool fromTwin = screenRatio > 1;
+    const QSizeF place = QSizeF(456, 76) * GetParam();
+    const bool fromTwin = screenRatio * GetParam() > 1;
     QImage expected(fromTwin ? ":/zentavo/banner@2x.jpg" : ":/zentavo/banner.jpg");
     ASSERT_FALSE(expected.isNull());
-    const QSize devicePixels = (QSizeF(456, 76) * screenRatio).toSize();
+    const QSize devicePixels = (place * screenRatio).toSize();
     if (expected.size() != devicePixels)
         expected = expected.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
     auto* picture = control<QLabel>(ControlId::Image1);
     const QPixmap banner = picture->pixmap();
     ASSERT_FALSE(banner.isNull());
-    EXPECT_EQ(banner.deviceIndependentSize(), QSizeF(456, 76));
+    // Its place in device pixels, which need not be whole in layout pixels.
+    EXPECT_EQ(banner.size(), devicePixels);
     EXPECT_EQ(banner.devicePixelRatio(), screenRatio);
     EXPECT_EQ(Rgb(banner.toImage()), Rgb(expected));
     // The picture meets the screen pixel for pixel: the screen shows its very pixels.
@@ -249,6 +361,53 @@ TEST_F(MainWindowTest, PaintsWhiteBackgroundsAndGreyButtons)
     EXPECT_EQ(colourAt(224 + 14, 80 + 100), 0xFFFFFFu) << "Frame2";
     EXPECT_EQ(colourAt(220, 290), 0xFFFFFFu) << "window";
     EXPECT_EQ(colourAt(215, 302), 0xFFFFFFu) << "Label1 lets the window show through";
+}
+
+// WCAG 2.1's contrast ratio of two colours, 1 to 21.
+[[nodiscard]] double ContrastRatio(QRgb a, QRgb b)
+{
+    const auto luminance = [](QRgb rgb) {
+        const auto linear = [](int channel) {
+            const double c = channel / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(MainWindowTest, BoxEdgesStandOutAndTheFocusFrameMarksTheFocusedBox)
+{
+    // Across the middle of each box's left side: its edge against the frame
+    // around it, and the focus frame just outside it, 3:1 at least, as WCAG
+    // 2.1 asks of a control's parts; the box without the focus has none.
+    for (const ControlId focused : {ControlId::Text1, ControlId::Text2}) {
+        SCOPED_TRACE("the focus in " + std::string(LayoutOf(focused).name));
+        control(focused)->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == control(focused); }));
+        QApplication::processEvents();
+        const QImage shot = window->grab().toImage();
+        const qreal ratio = window->devicePixelRatioF();
+        for (const ControlId box : {ControlId::Text1, ControlId::Text2}) {
+            SCOPED_TRACE(std::string(LayoutOf(box).name));
+            const QRect place = inWindow(box);
+            const auto pixel = [&](int x) {
+                return shot.pixel(QPointF(x * ratio, (place.center().y()) * ratio).toPoint()) & 0xFFFFFF;
+            };
+            const QRgb frame = pixel(place.left() - 4);
+            EXPECT_EQ(frame, 0xFFFFFFu);
+            EXPECT_GE(ContrastRatio(pixel(place.left()), frame), 3) << "the edge";
+            const double mark =
+                std::min(ContrastRatio(pixel(place.left() - 1), frame), ContrastRatio(pixel(place.left() - 2), frame));
+            if (box == focused) {
+                EXPECT_GE(mark, 3) << "no focus frame";
+            } else {
+                EXPECT_LT(mark, 1.5) << "a focus frame round the box without the focus";
+            }
+        }
+    }
 }
 
 TEST_F(MainWindowTest, FocusStartsInTheInputBoxAndTabFollowsTheTabIndexes)
@@ -491,18 +650,28 @@ TEST_F(MainWindowTest, ScreenReadersKnowEachControlByNameRoleAndState)
     }
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(text2())->state().readOnly);
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(text1())->state().readOnly);
+    // The window is a window named by its title, which AT-SPI calls a frame
+    // and a screen reader's "read the title" speaks.
+    const QAccessibleInterface* accessibleWindow = QAccessible::queryAccessibleInterface(window.get());
+    ASSERT_NE(accessibleWindow, nullptr);
+    EXPECT_EQ(accessibleWindow->role(), QAccessible::Window);
+    EXPECT_EQ(accessibleWindow->text(QAccessible::Name), "Zentavo");
 }
 
-// What the window has told screen readers, each as the notification they read.
+// What the window has told screen readers, each as the notification they read,
+// and what the output box showed as they were told.
 class HeardAnnouncements {
 public:
-    explicit HeardAnnouncements(const QWidget& window) : m_announcer(window.findChild<Announcer*>())
+    explicit HeardAnnouncements(const QWidget& window)
+        : m_announcer(window.findChild<Announcer*>()),
+          m_output(qobject_cast<const QPlainTextEdit*>(window.findChild<QWidget*>(QStringLiteral("Text2"))))
     {
         if (m_announcer != nullptr)
             QObject::connect(m_announcer, &Announcer::announced, m_announcer, [this] { hear(); });
     }
 
     [[nodiscard]] const QStringList& heard() const { return m_heard; }
+    [[nodiscard]] const QStringList& shownMeanwhile() const { return m_shown; }
 
 private:
     void hear()
@@ -510,11 +679,25 @@ private:
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(m_announcer);
         if (accessible != nullptr && accessible->role() == QAccessible::Notification)
             m_heard.append(accessible->text(QAccessible::Name));
+        m_shown.append(m_output->toPlainText());
     }
 
     Announcer* m_announcer;
+    const QPlainTextEdit* m_output;
     QStringList m_heard;
+    QStringList m_shown;
 };
+
+TEST_F(MainWindowTest, ConvertShowsTheDigestBeforeItTellsScreenReaders)
+{
+    // A screen reader told of the digest may read the box at once: it must
+    // find the new digest there, not what it held before.
+    const HeardAnnouncements announcements(*window);
+    text2()->setPlainText("earlier");
+    text1()->setPlainText("abc");
+    click(ControlId::Command1);
+    EXPECT_EQ(announcements.shownMeanwhile(), QStringList({IndependentMd5("616263")}));
+}
 
 TEST_F(MainWindowTest, ConvertAnnouncesTheDigestWhileTheFocusStaysOnTheButton)
 {
@@ -536,7 +719,134 @@ TEST_F(MainWindowTest, ConvertAnnouncesTheDigestWhileTheFocusStaysOnTheButton)
     EXPECT_EQ(QApplication::focusWidget(), control(ControlId::Command1));
 }
 
-TEST_F(MainWindowTest, DigestTakesOneLineOfTheOutputBox)
+TEST_P(FontScaleTest, LaysTheWindowOutAsLargerAsTheFontIs)
+{
+    // Twips at 96 DPI times the font's scale: 15 twips a pixel at the design
+    // font, 10 at 1.5 times its size, 7.5 at twice.
+    const int layoutDpi = static_cast<int>(kDefaultDpi * GetParam());
+    const auto at = [&](int twips) { return twips * layoutDpi / kTwipsPerInch; };
+    EXPECT_EQ(window->size(), QSize(at(6855), at(4575)));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    for (const ControlLayout& layout : kControls) {
+        SCOPED_TRACE(std::string(layout.name));
+        EXPECT_EQ(control(layout.id)->geometry(),
+                  QRect(at(layout.left), at(layout.top), at(layout.width), at(layout.height)));
+    }
+}
+
+// Where a widget's drawing darkens past half way within an area of it: the
+// ink of its caption, in the widget's own pixels.
+[[nodiscard]] QRect InkOf(QWidget& widget, const QRect& area)
+{
+    const QImage drawn = widget.grab().toImage();
+    const qreal ratio = drawn.devicePixelRatio();
+    QRect ink;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QPoint at = (QPointF(x, y) / ratio).toPoint();
+            if (area.contains(at) && qGray(drawn.pixel(x, y)) < 128)
+                ink |= QRect(at, QSize(1, 1));
+        }
+    }
+    return ink;
+}
+
+TEST_P(FontScaleTest, EveryCaptionLiesInsideItsControl)
+{
+    for (const ControlLayout& layout : kControls) {
+        SCOPED_TRACE(std::string(layout.name));
+        QWidget* widget = control(layout.id);
+        const QString caption = FromLayout(layout.caption);
+        if (layout.kind == ControlKind::PushButton) {
+            // Inside the dotted focus rectangle, drawn 3 pixels in from the
+            // edge, without touching it; the edge's dark lines aside.
+            const QRect inside = widget->rect().adjusted(4, 4, -4, -4);
+            const QRect ink = InkOf(*widget, widget->rect().adjusted(2, 2, -2, -2));
+            EXPECT_FALSE(ink.isEmpty()) << "no caption drawn";
+            EXPECT_TRUE(inside.contains(ink)) << Describe(ink) << " outside " << Describe(inside);
+        } else if (layout.kind == ControlKind::Frame) {
+            // The caption's place on the top edge, within the frame and clear
+            // of the box inside it, and its ink there.
+            const auto* frame = qobject_cast<const QGroupBox*>(widget);
+            QStyleOptionGroupBox option;
+            option.initFrom(frame);
+            option.text = frame->title();
+            option.textAlignment = frame->alignment();
+            option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            const QRect title =
+                frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+            const QRect box = frame->findChild<QPlainTextEdit*>()->geometry();
+            EXPECT_TRUE(frame->rect().contains(title)) << Describe(title) << " outside " << Describe(frame->rect());
+            EXPECT_LE(QFontMetrics(frame->font()).horizontalAdvance(caption), title.width());
+            EXPECT_LT(title.bottom(), box.top()) << "the caption runs into the box";
+            const QRect ink = InkOf(*widget, QRect(0, 0, frame->width(), box.top()));
+            EXPECT_FALSE(ink.isEmpty()) << "no caption drawn";
+            EXPECT_TRUE(frame->rect().adjusted(1, 0, -2, 0).contains(ink)) << Describe(ink) << " reaches the edge";
+        } else if (layout.kind == ControlKind::Label) {
+            // Both lines whole, the address unbroken on its own, where the
+            // label lays them out to draw them.
+            const auto* label = qobject_cast<const QLabel*>(widget);
+            const QRect inside = label->contentsRect();
+            const QRect text =
+                QFontMetrics(label->font())
+                    .boundingRect(inside, static_cast<int>(label->alignment()) | Qt::TextWordWrap, caption);
+            EXPECT_TRUE(inside.contains(text)) << Describe(text) << " outside " << Describe(inside);
+            const QString address = caption.section(QLatin1Char('\n'), 1);
+            EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(address), inside.width());
+        }
+    }
+}
+
+TEST_P(FontScaleTest, BoxesAndButtonsKeepClearOfEachOther)
+{
+    const QRect client = window->rect();
+    std::vector<ControlId> placed;
+    for (const ControlLayout& layout : kControls) {
+        SCOPED_TRACE(std::string(layout.name));
+        const QRect rect = inWindow(layout.id);
+        EXPECT_TRUE(client.contains(rect)) << Describe(rect);
+        if (layout.kind == ControlKind::TextBox) {
+            EXPECT_TRUE(inWindow(*layout.parent).contains(rect)) << "the box leaves its frame";
+        }
+        if (layout.kind != ControlKind::TextBox && layout.kind != ControlKind::PushButton)
+            continue;
+        // Neither box nor button meets another, nor any frame but its own,
+        // nor the label.
+        for (const ControlLayout& other : kControls) {
+            if (other.id == layout.id || other.id == layout.parent || other.kind == ControlKind::Picture)
+                continue;
+            EXPECT_FALSE(rect.intersects(inWindow(other.id))) << "meets " << other.name;
+        }
+    }
+}
+
+// The x of each of a line's characters where the box lays them out, and the
+// end of the last one.
+[[nodiscard]] std::vector<qreal> CharacterStarts(const QPlainTextEdit& box)
+{
+    const QTextLayout* layout = box.document()->firstBlock().layout();
+    std::vector<qreal> starts;
+    const QTextLine line = layout->lineAt(0);
+    for (int i = 0; i <= line.textLength(); ++i)
+        starts.push_back(line.cursorToX(i));
+    return starts;
+}
+
+// Whether a box shows its text on one line, as wide as its viewport at most.
+[[nodiscard]] ::testing::AssertionResult OnOneLine(QPlainTextEdit& box, const QString& text)
+{
+    box.setPlainText(text);
+    const QTextLayout* layout = box.document()->firstBlock().layout();
+    if (!QTest::qWaitFor([&] { return layout->lineCount() > 0; }))
+        return ::testing::AssertionFailure() << "never laid out";
+    const qreal width = layout->lineAt(0).naturalTextWidth();
+    if (layout->lineCount() != 1 || width > box.viewport()->width())
+        return ::testing::AssertionFailure()
+               << layout->lineCount() << " lines, " << width << " px on a viewport of " << box.viewport()->width();
+    return ::testing::AssertionSuccess();
+}
+
+TEST_P(FontScaleTest, DigestTakesOneLineOfTheOutputBoxAtTheLargestSizeThatFits)
 {
     // Every digit in turn, as wide as a digest of it alone would be, then a
     // real digest: none may wrap, so none is read across a break.
@@ -546,16 +856,74 @@ TEST_F(MainWindowTest, DigestTakesOneLineOfTheOutputBox)
     text1()->setPlainText("abc");
     click(ControlId::Command1);
     digests.append(text2()->toPlainText());
-    const QFontInfo font(text2()->font());
-    EXPECT_TRUE(font.fixedPitch()) << font.family().toStdString();
     for (const QString& digest : digests) {
         SCOPED_TRACE(digest.toStdString());
-        text2()->setPlainText(digest);
-        const QTextLayout* layout = text2()->document()->firstBlock().layout();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return layout->lineCount() > 0; }));
-        EXPECT_EQ(layout->lineCount(), 1);
-        EXPECT_LE(layout->lineAt(0).naturalTextWidth(), text2()->viewport()->width());
+        EXPECT_TRUE(OnOneLine(*text2(), digest));
     }
+
+    // The sixteen digits stand in even columns, as the box lays them out,
+    // whatever the face calls itself, wherever the machine has a face for it.
+    const QFont font = text2()->font();
+    const std::string face = QFontInfo(font).family().toStdString();
+    text2()->setPlainText(QStringLiteral("0123456789abcdef"));
+    const std::vector<qreal> starts = CharacterStarts(*text2());
+    ASSERT_EQ(starts.size(), 17u);
+    if (SomeFaceHasDigitsOfOneWidth()) {
+        for (std::size_t i = 1; i < starts.size(); ++i)
+            EXPECT_EQ(starts[i] - starts[i - 1], starts[1] - starts[0]) << "digit " << i - 1 << " in " << face;
+    }
+
+    // A quarter point larger, one of the digits' digests no longer fits, unless
+    // the digest already has the size of the window's own font.
+    QFont larger = font;
+    larger.setPointSizeF(font.pointSizeF() + 0.25);
+    if (font.pointSizeF() < QFontInfo(window->font()).pointSizeF()) {
+        text2()->setFont(larger);
+        const bool oneFitsNoMore =
+            std::ranges::any_of(digests, [&](const QString& digest) { return !OnOneLine(*text2(), digest); });
+        EXPECT_TRUE(oneFitsNoMore) << "the digest would fit at " << larger.pointSizeF() << " pt of " << face;
+        text2()->setFont(font);
+    }
+}
+
+// Runs on two screens side by side, of 96 and 144 logical dots per inch, as
+// Qt has them where its scaling is off.
+TEST_F(MainWindowTest, AScreenOfAnotherLogicalDensityLaysTheWindowOutAnew)
+{
+    QScreen* plain = nullptr;
+    QScreen* large = nullptr;
+    for (QScreen* screen : QGuiApplication::screens())
+        (screen->logicalDotsPerInchY() == kDefaultDpi ? plain : large) = screen;
+    if (plain == nullptr || large == nullptr || large->logicalDotsPerInchY() != 144)
+        GTEST_SKIP() << "needs a screen of 96 logical DPI and one of 144";
+
+    for (QScreen* screen : {large, plain}) {
+        SCOPED_TRACE(screen->name().toStdString());
+        window->move(screen->geometry().topLeft() + QPoint(40, 40));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->screen() == screen; }));
+        const int at = static_cast<int>(screen->logicalDotsPerInchY());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(6855 * at / 1440, 4575 * at / 1440); }))
+            << "the window is " << window->width() << "x" << window->height();
+        EXPECT_EQ(control(ControlId::Command1)->geometry(),
+                  QRect(3360 * at / 1440, 4080 * at / 1440, 975 * at / 1440, 375 * at / 1440));
+    }
+}
+
+TEST_F(MainWindowTest, ANewFontLaysTheWindowOutAnew)
+{
+    const QSize designed = window->size();
+    const qreal digestSize = text2()->font().pointSizeF();
+    QFont font = QApplication::font();
+    font.setPointSizeF(2 * kDesignPointSize);
+    QApplication::setFont(font);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == 2 * designed; }));
+    EXPECT_EQ(control(ControlId::Command1)->geometry(), QRect(448, 544, 130, 50));
+    EXPECT_GT(text2()->font().pointSizeF(), 1.5 * digestSize);
+
+    font.setPointSizeF(kDesignPointSize);
+    QApplication::setFont(font);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == designed; }));
+    EXPECT_EQ(text2()->font().pointSizeF(), digestSize);
 }
 
 TEST_F(MainWindowTest, ExitEndsTheProcessAtOnceWithStatusZero)
@@ -575,12 +943,23 @@ int main(int argc, char* argv[])
         return RUN_ALL_TESTS();
     // A death test starts a fresh copy of this program, so no Qt thread is forked.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // --scale-factor=N runs the tests on a screen of N device pixels to the pixel.
+    // --scale-factor=N runs the tests on a screen of N device pixels to the
+    // pixel; --env=NAME=VALUE with a variable of the environment set, as one
+    // for fontconfig's set-up, whose monospace face --monospace=FAMILY names.
     const std::string_view scaleFlag = "--scale-factor=";
+    const std::string_view environmentFlag = "--env=";
+    const std::string_view monospaceFlag = "--monospace=";
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg.starts_with(scaleFlag))
             qputenv("QT_SCALE_FACTOR", QByteArray(arg.substr(scaleFlag.size()).data()));
+        if (arg.starts_with(environmentFlag)) {
+            const std::string_view setting = arg.substr(environmentFlag.size());
+            const std::size_t equals = setting.find('=');
+            qputenv(std::string(setting.substr(0, equals)).c_str(), QByteArray(setting.substr(equals + 1).data()));
+        }
+        if (arg.starts_with(monospaceFlag))
+            zentavo::g_setUpMonospace = QString::fromUtf8(arg.substr(monospaceFlag.size()).data());
     }
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

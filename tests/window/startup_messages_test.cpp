@@ -64,15 +64,33 @@ TEST(StartupMessages, AreHeldUntilPassedOnAsTheyCame)
     qInstallMessageHandler(before);
 }
 
-TEST(StartupMessages, AFatalOneEndsTheProgramWithOneLineAndStatusOne)
+Q_LOGGING_CATEGORY(kPlatformCategory, "qt.qpa.xcb")
+Q_LOGGING_CATEGORY(kPluginCategory, "qt.qpa.plugin")
+
+// Qt's words as it fails to reach the desktop, in the order it says them: the
+// platform plugin's, then its own advice to reinstall.
+TEST(StartupMessages, AFatalOneEndsTheProgramWithTheNeedAndThePlatformsReasonAndStatusOne)
 {
     EXPECT_EXIT(
         {
             HoldStartupMessages();
             qWarning("held, never shown");
-            qFatal("could not connect to display");
+            qCWarning(kPlatformCategory, "could not connect to display :99");
+            qCInfo(kPluginCategory, "Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found.");
+            qFatal("This application failed to start because no Qt platform plugin could be initialized.\n\nAvailable "
+                   "platform plugins are: offscreen, xcb.");
         },
-        ::testing::ExitedWithCode(1), "^zentavo: 需要图形桌面才能打开窗口 [^\n]*\n$");
+        ::testing::ExitedWithCode(1),
+        "^zentavo: 需要图形桌面才能打开窗口 [^\n]*\n"
+        "zentavo: could not connect to display :99; Could not load the Qt platform plugin \"xcb\" in \"\" even though "
+        "it was found\\.\n$");
+    // Without a word from a plugin, the first line of Qt's own.
+    EXPECT_EXIT(
+        {
+            HoldStartupMessages();
+            qFatal("no platform at all\nsecond line");
+        },
+        ::testing::ExitedWithCode(1), "^zentavo: 需要图形桌面才能打开窗口 [^\n]*\nzentavo: no platform at all\n$");
 }
 
 }  // namespace

@@ -7,47 +7,51 @@
 namespace zentavo {
 namespace {
 
-[[nodiscard]] bool TakesTheTwin(qreal devicePixelRatio) { return devicePixelRatio * kDefaultDpi >= kBanner2xFromDpi; }
+// The plain picture's own width, in pixels: its place at 96 DPI.
+constexpr int kPlainWidth = TwipsToPixels(LayoutOf(ControlId::Image1).width, kDefaultDpi);
 
-// The picture for a density, in the screen's own pixels: the plain one at 1,
-// else the @2x twin, resampled smoothly where the densities differ, since Qt
-// would scale it without smoothing and drop whole rows of its pixels.
-// Qt 6.4 does not look for an @2x twin when it loads a picture by name.
-[[nodiscard]] QPixmap PictureFor(qreal devicePixelRatio)
+// How many device pixels a widget gives each pixel of the plain picture.
+[[nodiscard]] qreal ScaleOf(const QWidget& widget) { return widget.devicePixelRatioF() * widget.width() / kPlainWidth; }
+
+[[nodiscard]] bool TakesTheTwin(qreal scale) { return scale * kDefaultDpi >= kBanner2xFromDpi; }
+
+// The picture at a scale, in device pixels: the plain one at 1, else the @2x
+// twin, resampled smoothly where the scale is not its own, since Qt would
+// scale it without smoothing and drop whole rows of its pixels. Qt 6.4 does
+// not look for an @2x twin when it loads a picture by name.
+[[nodiscard]] QPixmap PictureAt(qreal scale)
 {
-    if (!TakesTheTwin(devicePixelRatio))
-        return QPixmap(QStringLiteral(":/zentavo/banner.jpg"));
-    QPixmap twin(QStringLiteral(":/zentavo/banner@2x.jpg"));
-    if (devicePixelRatio != kBanner2xScale && !twin.isNull()) {
-        const QSizeF natural = QSizeF(twin.size()) / kBanner2xScale;
-        twin = twin.scaled((natural * devicePixelRatio).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const bool twin = TakesTheTwin(scale);
+    QPixmap picture(twin ? QStringLiteral(":/zentavo/banner@2x.jpg") : QStringLiteral(":/zentavo/banner.jpg"));
+    const qreal madeFor = twin ? kBanner2xScale : 1;
+    if (scale != madeFor && !picture.isNull()) {
+        const QSizeF natural = QSizeF(picture.size()) / madeFor;
+        picture = picture.scaled((natural * scale).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    twin.setDevicePixelRatio(devicePixelRatio);
-    return twin;
+    return picture;
 }
 
 }  // namespace
 
-Banner::Banner(QWidget* parent) : QLabel(parent)
-{
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    showPictureFor(devicePixelRatioF());
-}
+Banner::Banner(QWidget* parent) : QLabel(parent) { setAlignment(Qt::AlignLeft | Qt::AlignTop); }
 
 void Banner::paintEvent(QPaintEvent* event)
 {
     // The density is known for certain only where the picture is drawn; a
-    // window moved to a screen of another density is drawn anew there.
-    showPictureFor(devicePixelRatioF());
+    // window moved to a screen of another density, or laid out for another
+    // font, is drawn anew there.
+    showPictureAt(ScaleOf(*this));
     QLabel::paintEvent(event);
 }
 
-void Banner::showPictureFor(qreal devicePixelRatio)
+void Banner::showPictureAt(qreal scale)
 {
-    if (devicePixelRatio == m_shownRatio)
+    if (scale == m_shownScale)
         return;
-    m_shownRatio = devicePixelRatio;
-    setPixmap(PictureFor(devicePixelRatio));
+    m_shownScale = scale;
+    QPixmap picture = PictureAt(scale);
+    picture.setDevicePixelRatio(devicePixelRatioF());
+    setPixmap(picture);
 }
 
 }  // namespace zentavo

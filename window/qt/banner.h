@@ -4,9 +4,10 @@
 
 namespace zentavo {
 
-// The banner picture at its natural size, drawn pixel for pixel at the
-// density of the screen it is on: the plain picture at 1 device pixel to the
-// pixel, above that its @2x twin, scaled down smoothly to the screen's pixels.
+// The banner picture filling its place, drawn pixel for pixel at the density
+// of the screen it is on and the layout's scale: the plain picture where one
+// device pixel stands for each of its pixels, above that its @2x twin, scaled
+// down smoothly to the screen's pixels.
 class Banner : public QLabel {
     Q_OBJECT
 
@@ -17,9 +18,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void showPictureFor(qreal devicePixelRatio);
+    void showPictureAt(qreal scale);
 
-    qreal m_shownRatio = 0;
+    qreal m_shownScale = 0;
 };
 
 }  // namespace zentavo

@@ -8,12 +8,14 @@
 #include <array>
 
 QT_BEGIN_NAMESPACE
+class QFocusFrame;
 class QPlainTextEdit;
 QT_END_NAMESPACE
 
 namespace zentavo {
 
 class Announcer;
+class TextBox;
 
 // The program's only window: a banner, the input and output boxes in their
 // frames, the Convert, Clear and Exit buttons and a credit line.
@@ -31,6 +33,9 @@ public:
     // cppcheck-suppress CastIntegerToAddressAtReturn ; the element is a QWidget*, not an integer
     [[nodiscard]] QWidget* control(ControlId id) const { return m_controls[IndexOf(id)]; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private slots:
     void convertClicked();
     void clearClicked();
@@ -38,14 +43,19 @@ private slots:
 
 private:
     void createControls();
+    // Places every control at the density of the screen and the font, the
+    // output box's font fitted to it; again whenever either changes.
+    void layOut();
     void chainTabOrder();
     void connectButtons();
     void run(Command command);
 
     std::array<QWidget*, kControlCount> m_controls{};
-    QPlainTextEdit* m_text1 = nullptr;
+    TextBox* m_text1 = nullptr;
     QPlainTextEdit* m_text2 = nullptr;
     Announcer* m_announcer = nullptr;
+    QFocusFrame* m_focusFrame = nullptr;
+    int m_layoutDpi = 0;  // the density the controls are placed at
 };
 
 }  // namespace zentavo

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -21,10 +22,26 @@ struct HeldMessage {
 QtMessageHandler g_passOn = nullptr;
 std::vector<HeldMessage> g_held;
 
+// Why the desktop could not be reached, in one line: what the platform
+// plugins said while trying (which plugin, which display), or else the first
+// line of Qt's own last word.
+[[nodiscard]] QString PlatformReason(const QString& fatal)
+{
+    QStringList said;
+    for (const HeldMessage& message : g_held) {
+        if (message.category.startsWith("qt.qpa"))
+            said.append(message.text.simplified());
+    }
+    if (said.isEmpty())
+        said.append(fatal.section(u'\n', 0, 0).simplified());
+    return said.join(QStringLiteral("; "));
+}
+
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (type == QtFatalMsg) {
         std::fputs("zentavo: 需要图形桌面才能打开窗口 (a graphical desktop is needed to open the window)\n", stderr);
+        std::fprintf(stderr, "zentavo: %s\n", PlatformReason(text).toLocal8Bit().constData());
         std::fflush(stderr);
         std::_Exit(EXIT_FAILURE);
     }

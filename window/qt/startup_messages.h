@@ -7,7 +7,8 @@ namespace zentavo {
 // PassOnStartupMessages once it stands. If it connects, the messages are then
 // passed on to the handler there was before, as they came. If it cannot, Qt
 // would print its advice to reinstall and abort; the user reads one line
-// saying what is missing instead, and the program ends with status 1.
+// saying what is missing instead, and a second with the platform's reason,
+// and the program ends with status 1.
 void HoldStartupMessages();
 void PassOnStartupMessages();
 

@@ -6,9 +6,9 @@
 #include "window/convert.h"
 #include "window/convert_view.h"
 #include "window/win32/accessible_name.h"
+#include "window/win32/box_edge.h"
 #include "window/win32/box_text.h"
 #include "window/win32/control_classes.h"
-#include "window/win32/device_pixels.h"
 #include "window/win32/push_button.h"
 #include "window/win32/system_dpi.h"
 #include "window/win32/text_box.h"
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -63,18 +64,33 @@ constexpr int kFirstControlId = 100;
     return origin;
 }
 
-// The fixed client area at a density.
-[[nodiscard]] RECT ClientRectAt(UINT dpi)
+// The fixed client area at a layout density.
+[[nodiscard]] RECT ClientRectAt(int layoutDpi)
 {
-    return {0, 0, TwipsToDevicePixels(kClientWidthTwips, static_cast<int>(dpi)),
-            TwipsToDevicePixels(kClientHeightTwips, static_cast<int>(dpi))};
+    return {0, 0, TwipsToPixels(kClientWidthTwips, layoutDpi), TwipsToPixels(kClientHeightTwips, layoutDpi)};
 }
 
 // The size a picture made for a density shows at another.
-[[nodiscard]] SIZE ScaledSize(SIZE natural, UINT madeForDpi, UINT dpi)
+[[nodiscard]] SIZE ScaledSize(SIZE natural, int madeForDpi, int dpi)
 {
-    return {MulDiv(natural.cx, static_cast<int>(dpi), static_cast<int>(madeForDpi)),
-            MulDiv(natural.cy, static_cast<int>(dpi), static_cast<int>(madeForDpi))};
+    return {MulDiv(natural.cx, dpi, madeForDpi), MulDiv(natural.cy, dpi, madeForDpi)};
+}
+
+// A font's em in pixels, its cell less the room above the letters, whichever
+// way its LOGFONT gives the height.
+[[nodiscard]] int EmPixels(HWND window, HFONT font)
+{
+    const WindowDc dc(window);
+    const SelectedObject selected(dc.get(), font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc.get(), &metrics);
+    return static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading);
+}
+
+[[nodiscard]] bool SameFont(const LOGFONTW& a, const LOGFONTW& b)
+{
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+           a.lfCharSet == b.lfCharSet && std::wcscmp(a.lfFaceName, b.lfFaceName) == 0;
 }
 
 // How wide the 32 digits of a digest are in a font: the widest digit 32 times.
@@ -123,10 +139,10 @@ private:
 
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance, HighContrastQuery highContrast, UiaLookup uia)
+MainWindow::MainWindow(HINSTANCE instance, const SystemAnswers& system)
     : m_instance(instance),
-      m_highContrast(highContrast),
-      m_announcer(uia),
+      m_system(system),
+      m_announcer(system.uia),
       m_banner(instance, IDR_BANNER),
       m_banner2x(instance, IDR_BANNER_2X)
 {
@@ -202,6 +218,10 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         OnEraseBackground(reinterpret_cast<HDC>(wParam));
         return TRUE;
     case WM_SETTINGCHANGE:
+        // The message font's size is the user's choice of text size.
+        if (wParam == SPI_SETNONCLIENTMETRICS)
+            OnMessageFontChanged();
+        [[fallthrough]];
     case WM_SYSCOLORCHANGE:
     case WM_THEMECHANGED:
         // High contrast is turned on or off by a setting change; the system
@@ -286,12 +306,12 @@ void MainWindow::OnDrawItem(const DRAWITEMSTRUCT& item)
         DrawPushButton(item, m_font.get(), m_colours.buttonFace, m_colours.buttonText);
         return;
     }
-    // The banner, from the top-left corner at the size it was made for; the
-    // rest of its place stays the window's colour.
+    // The banner, from the top-left corner at the size it was made for at the
+    // layout's density; the rest of its place stays the window's colour.
     FillRect(item.hDC, &item.rcItem, m_windowBrush.get());
-    const bool twice = m_dpi >= static_cast<UINT>(kBanner2xFromDpi);
+    const bool twice = m_layoutDpi >= kBanner2xFromDpi;
     const BannerPicture& banner = twice ? m_banner2x : m_banner;
-    const SIZE size = ScaledSize(banner.size(), twice ? kBanner2xScale * kDefaultDpi : kDefaultDpi, m_dpi);
+    const SIZE size = ScaledSize(banner.size(), twice ? kBanner2xScale * kDefaultDpi : kDefaultDpi, m_layoutDpi);
     const RECT target{item.rcItem.left, item.rcItem.top, item.rcItem.left + size.cx, item.rcItem.top + size.cy};
     banner.Draw(item.hDC, target);
 }
@@ -328,7 +348,19 @@ void MainWindow::OnEraseBackground(HDC dc) const
 void MainWindow::OnColoursChanged()
 {
     TakeColours();
-    RedrawWindow(m_window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+    RedrawWindow(m_window, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void MainWindow::OnMessageFontChanged()
+{
+    // Laying a long text out again in a new font takes a while: only for a
+    // font that differs.
+    if (SameFont(m_system.messageFont(m_dpi), m_messageFont))
+        return;
+    ApplyDpi(m_dpi);
+    const RECT outer = WindowRectForClient(ClientRectAt(m_layoutDpi), kWindowStyle, kWindowExStyle, m_dpi);
+    SetWindowPos(m_window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindow::OnNextDlgCtl(WPARAM target, bool isHandle)
@@ -344,7 +376,7 @@ void MainWindow::OnNextDlgCtl(WPARAM target, bool isHandle)
 void MainWindow::OnDpiChanged(UINT dpi, const RECT& suggested)
 {
     ApplyDpi(dpi);
-    const RECT outer = WindowRectForClient(ClientRectAt(dpi), kWindowStyle, kWindowExStyle, dpi);
+    const RECT outer = WindowRectForClient(ClientRectAt(m_layoutDpi), kWindowStyle, kWindowExStyle, dpi);
     SetWindowPos(m_window, nullptr, suggested.left, suggested.top, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -408,8 +440,10 @@ void MainWindow::CreateControls()
                                         m_instance, nullptr);
         if (m_controls[i] && layout.kind == ControlKind::PushButton)
             TakeButtonKeys(m_controls[i]);
-        if (m_controls[i] && layout.kind == ControlKind::TextBox)
+        if (m_controls[i] && layout.kind == ControlKind::TextBox) {
             TakeTextBoxInput(m_controls[i]);
+            TakeBoxEdge(m_controls[i], &m_boxEdges);
+        }
     }
 }
 
@@ -440,14 +474,15 @@ void MainWindow::NameControls() const
 void MainWindow::ApplyDpi(UINT dpi)
 {
     m_dpi = dpi;
-    LOGFONTW messageFont = MessageFontForDpi(dpi);
-    UniqueFont font(CreateFontIndirectW(&messageFont));
+    m_messageFont = m_system.messageFont(dpi);
+    UniqueFont font(CreateFontIndirectW(&m_messageFont));
     for (const HWND control : m_controls)
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
     // The controls now use the new font, so the old one may go.
     m_font = std::move(font);
+    m_layoutDpi = LayoutDpi(static_cast<int>(dpi), EmPixels(m_window, m_font.get()));
     PlaceControls();
-    FitDigestFont(messageFont);
+    FitDigestFont(m_messageFont);
     InvalidateRect(m_window, nullptr, TRUE);
 }
 
@@ -484,24 +519,26 @@ void MainWindow::FitDigestFont(LOGFONTW face)
 
 void MainWindow::TakeColours()
 {
-    m_colours = ColoursFor(m_highContrast());
+    m_colours = ColoursFor(m_system.highContrast(), m_system.colour);
+    // Inside the edge the boxes keep the system's own colours, as their text does.
+    m_boxEdges = {m_colours.boxEdge, GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW)};
     m_windowBrush.reset(CreateSolidBrush(m_colours.window));
     m_frameBrush.reset(CreateSolidBrush(m_colours.frame));
 }
 
 void MainWindow::PlaceControls()
 {
-    const int dpi = static_cast<int>(m_dpi);
+    const int dpi = m_layoutDpi;
     for (std::size_t i = 0; i < kControls.size(); ++i) {
         const POINT origin = ClientOriginTwips(kControls[i]);
-        MoveWindow(m_controls[i], TwipsToDevicePixels(origin.x, dpi), TwipsToDevicePixels(origin.y, dpi),
-                   TwipsToDevicePixels(kControls[i].width, dpi), TwipsToDevicePixels(kControls[i].height, dpi), TRUE);
+        MoveWindow(m_controls[i], TwipsToPixels(origin.x, dpi), TwipsToPixels(origin.y, dpi),
+                   TwipsToPixels(kControls[i].width, dpi), TwipsToPixels(kControls[i].height, dpi), TRUE);
     }
 }
 
 void MainWindow::ShowCentred(int showCommand)
 {
-    const RECT client = ClientRectAt(m_dpi);
+    const RECT client = ClientRectAt(m_layoutDpi);
     const RECT outer = WindowRectForClient(client, kWindowStyle, kWindowExStyle, m_dpi);
     const int width = outer.right - outer.left;
     const int height = outer.bottom - outer.top;

@@ -3,6 +3,8 @@
 #include "window/layout.h"
 #include "window/win32/announcer.h"
 #include "window/win32/banner_picture.h"
+#include "window/win32/box_edge.h"
+#include "window/win32/system_dpi.h"
 #include "window/win32/win32_handles.h"
 #include "window/win32/window_colours.h"
 
@@ -13,14 +15,19 @@
 
 namespace zentavo::win32 {
 
+// What the window asks the system, each of which a test may answer in its place.
+struct SystemAnswers {
+    HighContrastQuery highContrast = SystemHighContrast;
+    SystemColourQuery colour = SystemColour;  // the colours of high contrast
+    MessageFontQuery messageFont = MessageFontForDpi;
+    UiaLookup uia = FindUiaFunction;  // the functions that announce a digest
+};
+
 // The program's only window: a banner, the input and output boxes in their
 // frames, the Convert, Clear and Exit buttons and a credit line.
 class MainWindow {
 public:
-    // highContrast tells whether the user has asked for high contrast; uia
-    // finds the UI Automation functions that announce a digest.
-    explicit MainWindow(HINSTANCE instance, HighContrastQuery highContrast = SystemHighContrast,
-                        UiaLookup uia = FindUiaFunction);
+    explicit MainWindow(HINSTANCE instance, const SystemAnswers& system = {});
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
     ~MainWindow() = default;
@@ -48,6 +55,7 @@ private:
     [[nodiscard]] HBRUSH OnCtlColorStatic(HDC dc, HWND control);
     void OnEraseBackground(HDC dc) const;
     void OnColoursChanged();
+    void OnMessageFontChanged();
     void OnNextDlgCtl(WPARAM target, bool isHandle);
     void OnDpiChanged(UINT dpi, const RECT& suggested);
     void OnDestroy();
@@ -60,6 +68,8 @@ private:
     void CreateControls();
     void OrderTabStops();
     void NameControls() const;
+    // Takes the message font of a density and places the controls at the
+    // density the layout follows in it.
     void ApplyDpi(UINT dpi);
     void PlaceControls();
     void FitDigestFont(LOGFONTW face);
@@ -74,10 +84,14 @@ private:
     // The control that had the focus when the window was last deactivated.
     HWND m_focus = nullptr;
     UINT m_dpi = 0;
+    // The density twips become pixels at: the screen's, or more for a larger font.
+    int m_layoutDpi = 0;
+    LOGFONTW m_messageFont{};
     UniqueFont m_font;
     UniqueFont m_digestFont;
-    HighContrastQuery m_highContrast;
+    SystemAnswers m_system;
     WindowColours m_colours{};
+    BoxEdgeColours m_boxEdges{};
     UniqueBrush m_windowBrush;
     UniqueBrush m_frameBrush;
     Announcer m_announcer;

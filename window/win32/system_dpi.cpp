@@ -1,6 +1,5 @@
 #include "window/win32/system_dpi.h"
 
-#include "window/win32/device_pixels.h"
 #include "window/win32/win32_handles.h"
 
 namespace zentavo::win32 {

@@ -43,4 +43,8 @@ private:
 [[nodiscard]] RECT WindowRectForClient(RECT clientRect, DWORD style, DWORD exStyle, UINT dpi);
 [[nodiscard]] LOGFONTW MessageFontForDpi(UINT dpi);
 
+// The font message boxes use at a DPI: the user's choice of size, which
+// "make text bigger" and the accessibility settings change.
+using MessageFontQuery = LOGFONTW (*)(UINT dpi);
+
 }  // namespace zentavo::win32

@@ -12,14 +12,17 @@ bool SystemHighContrast()
            (highContrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
 }
 
-WindowColours ColoursFor(bool highContrast)
+COLORREF SystemColour(int index) { return GetSysColor(index); }
+
+WindowColours ColoursFor(bool highContrast, SystemColourQuery colour)
 {
     if (highContrast) {
-        return {GetSysColor(COLOR_WINDOW),     GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW),
-                GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_BTNFACE),    GetSysColor(COLOR_BTNTEXT)};
+        return {colour(COLOR_WINDOW),  colour(COLOR_WINDOWTEXT), colour(COLOR_WINDOW),    colour(COLOR_WINDOWTEXT),
+                colour(COLOR_BTNFACE), colour(COLOR_BTNTEXT),    colour(COLOR_WINDOWTEXT)};
     }
     // The table writes its colours as Windows does, 0x00BBGGRR.
-    return {kWindowColour, kInkOnFixedColours, kFrameColour, kInkOnFixedColours, kButtonColour, kInkOnFixedColours};
+    return {kWindowColour, kInkOnFixedColours, kFrameColour,  kInkOnFixedColours,
+            kButtonColour, kInkOnFixedColours, kBoxEdgeColour};
 }
 
 }  // namespace zentavo::win32

@@ -15,6 +15,7 @@ struct WindowColours {
     COLORREF frameText;
     COLORREF buttonFace;
     COLORREF buttonText;
+    COLORREF boxEdge;  // the text boxes' edges, on the frames
 };
 
 // Whether the user has asked for high contrast.
@@ -23,6 +24,12 @@ using HighContrastQuery = bool (*)();
 // The system's answer: SPI_GETHIGHCONTRAST.
 [[nodiscard]] bool SystemHighContrast();
 
-[[nodiscard]] WindowColours ColoursFor(bool highContrast);
+// One of the system's colours, by its COLOR_ index.
+using SystemColourQuery = COLORREF (*)(int index);
+
+// The system's answer: GetSysColor.
+[[nodiscard]] COLORREF SystemColour(int index);
+
+[[nodiscard]] WindowColours ColoursFor(bool highContrast, SystemColourQuery colour = SystemColour);
 
 }  // namespace zentavo::win32
