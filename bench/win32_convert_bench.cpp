@@ -9,6 +9,7 @@
 
 #include "tests/support/heap_hooks.h"
 #include "bench/sample_text.h"
+#include "bench/win32_bench.h"
 #include "digest/digest.h"
 #include "digest/message_packing.h"
 #include "text/message_bytes.h"
@@ -23,7 +24,6 @@
 #include <richedit.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -33,20 +33,17 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using zentavo::bench::BoxWindow;
+using zentavo::bench::DrainMessages;
+using zentavo::bench::MillisecondsOf;
+using zentavo::bench::PutOnClipboard;
+
 constexpr std::size_t kMebi = std::size_t{1} << 20;
 // The Linux benchmark's mixed sample, its breaks CR LF as a Windows clipboard has them.
 [[nodiscard]] std::wstring MakeInput(std::size_t length)
 {
     const std::u16string text = zentavo::bench::MixedSampleText(length, u"\r\n");
     return {text.begin(), text.end()};
-}
-
-[[nodiscard]] double MillisecondsOf(const std::function<void()>& run)
-{
-    const auto started = Clock::now();
-    run();
-    return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
 }
 
 [[nodiscard]] double Median(std::vector<double> values)
@@ -63,55 +60,6 @@ constexpr std::size_t kMebi = std::size_t{1} << 20;
         times.push_back(MillisecondsOf(run));
     return Median(times);
 }
-
-// Lets the window system catch up, as the user's next input would.
-void DrainMessages()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
-void PutOnClipboard(HWND owner, const std::wstring& text)
-{
-    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
-    GlobalUnlock(memory);
-    OpenClipboard(owner);
-    EmptyClipboard();
-    SetClipboardData(CF_UNICODETEXT, memory);  // the clipboard owns the memory now
-    CloseClipboard();
-}
-
-// A top-level window holding one box of the input box's size, made as the
-// window makes its boxes but of the given class.
-struct BoxWindow {
-    BoxWindow(const wchar_t* className, bool plainRichText)
-        : frame(CreateWindowExW(0, L"STATIC", L"bench", WS_POPUP | WS_VISIBLE, 0, 0, 457, 305, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr)),
-          // The box is made inside the frame, created just before it.
-          box(CreateWindowExW(0, className, L"",
-                              WS_CHILD | WS_VISIBLE | zentavo::win32::ClassOf(zentavo::ControlKind::TextBox).style, 8,
-                              104, 201, 145, frame, nullptr, GetModuleHandleW(nullptr), nullptr))
-    {
-        if (plainRichText) {
-            SendMessageW(box, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
-            SendMessageW(box, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
-        } else {
-            SendMessageW(box, EM_SETLIMITTEXT, 0, 0);
-        }
-        DrainMessages();
-    }
-    BoxWindow(const BoxWindow&) = delete;
-    BoxWindow& operator=(const BoxWindow&) = delete;
-    ~BoxWindow() { DestroyWindow(frame); }
-
-    HWND frame;
-    HWND box;
-};
 
 void ReportFill(const wchar_t* className, const char* label, bool plainRichText, std::size_t mebibytes)
 {

@@ -26,7 +26,7 @@ source scripts/packages.sh
 # A section is a function section_NAME that runs its command and prints its markdown, and
 # a name in this list, in the order of the notes. The engine's modelled cycles (llvm-mca)
 # are to come in as a section of their own beside "instructions".
-all_sections=(engine instructions compilers wine convert paste paste_answer win32_convert startup)
+all_sections=(engine instructions compilers wine convert paste paste_answer win32_convert win32_line_paste startup)
 
 usage() {
     sed -n 's/^#   scripts\/performance_notes.sh /usage: scripts\/performance_notes.sh /p' "$0" >&2
@@ -376,6 +376,21 @@ section_win32_convert() {
     echo "On an Xvfb display of the script's own; the tables as the benchmark printed them."
     echo
     tr -d '\r' <"$work/win32_convert.out"
+}
+
+section_win32_line_paste() {
+    local prefix=$work/prefix arguments=(--candidates --at-once-up-to 256 16 64 256 1024 4096)
+    $short && arguments=(--at-once-up-to 16 16)
+    [ -n "$display_pid" ] || start_display
+    environment=()
+    command=(tests/wine/run.sh "$prefix" "$windows/bench/win32_line_paste_bench.exe" "${arguments[@]}")
+    local status=0
+    (run_command win32_line_paste) || status=$?
+    (source tests/wine/env.sh && wine_environment "$prefix" && wineserver -k) 2>/dev/null || true
+    [ "$status" -eq 0 ] || exit "$status"
+    echo "On an Xvfb display of the script's own; the tables as the benchmark printed them."
+    echo
+    tr -d '\r' <"$work/win32_line_paste.out"
 }
 
 section_startup() {

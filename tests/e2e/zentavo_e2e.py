@@ -14,6 +14,7 @@ GB18030, with every line break as CR LF.
 """
 
 import argparse
+import base64
 import hashlib
 import os
 import re
@@ -473,6 +474,33 @@ def case_input_box_full(session):
     session.key("ctrl+End", "ctrl+v")
     session.click("Command1")
     check_digest(session, "abcdef", "after the refused pastes")
+
+
+def case_one_mib_line(session):
+    """One line of 1 Mi base64 characters without a break, pasted into
+    Zentavo.exe's input box, which takes it in piece by piece: the box comes
+    to hold it all, typing goes on at its end and Convert digests the whole.
+    The window answers pings while the box fills, so sync() does not wait for
+    the paste: the copy of the box is waited for until it shows."""
+    line = base64.b64encode(bytes((i * 131 + i // 251) % 256 for i in range(3 << 18))).decode()
+    session.set_clipboard(line)
+    started = time.monotonic()
+    session.key("ctrl+v")
+    answers = []
+    for _ in range(3):
+        sent = time.monotonic()
+        session.ping()
+        answers.append(time.monotonic() - sent)
+    got = session.read_box("Text1", shows_text=True)
+    check(got == line, "Text1 holds %d characters after the paste of a line of %d" % (len(got), len(line)))
+    print("  1 Mi-character line: in the box %.1f s after Ctrl+V; pings meanwhile answered in %s"
+          % (time.monotonic() - started, ", ".join("%.2f s" % a for a in answers)))
+    session.screenshot("one-mib-line")
+    session.click("Text1")
+    session.key("ctrl+End")
+    session.type("xyz")
+    session.click("Command1")
+    check_digest(session, line + "xyz", "the 1 Mi-character line, xyz typed at its end")
 
 
 def check_captions(session, image):
@@ -957,6 +985,7 @@ CASES = {
     "no_display": case_no_display,
     "input_method": case_input_method,
     "input_box_full": case_input_box_full,
+    "one_mib_line": case_one_mib_line,
     "themes": case_themes,
     "long_line": case_long_line,
     "screen_reader": case_screen_reader,

@@ -311,6 +311,7 @@ NOTES_SHAPES = {
     "paste_answer": [r" +1 Mi characters: +\d+\.\d\d s  \(runs: \d+\.\d\d\)$",
                      r"Answer to a ping after Ctrl\+V, 55-character lines, medians of 1:$"],
     "win32_convert": [r"\| whole Convert \| \d+\.\d ms \(\d+\.\d\dx the digest alone\) \|$"],
+    "win32_line_paste": [r"\| Text1 of the window, in pieces \| \d+(\.\d)? ms \|$"],
     "startup": [r"exec to first painted window, warm wineserver: median \d+ ms of 1 runs, "
                 r"size of Zentavo\.exe: \d+ bytes$"],
 }

@@ -19,7 +19,10 @@ namespace zentavo::win32 {
 //   at the limit, by EN_MAXTEXT; the edit control on its own would paste the
 //   part that fits;
 // - while a paste runs, which takes a long text a while to lay out, the
-//   pointer is the wait cursor.
+//   pointer is the wait cursor;
+// - a paste that would make a paragraph the edit control takes long to lay
+//   out at once goes in piece by piece, the window answering in between
+//   (piecewise_paste.h); a paste sent meanwhile is refused.
 void TakeTextBoxInput(HWND box);
 
 }  // namespace zentavo::win32
