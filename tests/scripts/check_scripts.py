@@ -305,6 +305,7 @@ BENCHMARK_ROW = r"\| \S+ \| \d+(\.\d+)? (ns|µs|ms|s) \|.*\|$"
 NOTES_SHAPES = {
     "engine": [BENCHMARK_ROW, r"\| DigestText/64MiB \| .* MB/s \|"],
     "instructions": [r"[\d,]+ instructions for 1 MiB: \d+\.\d million a MiB\.$"],
+    "mca": [r"znver3 +\d+ +\d+\.\d +\d+\.\d +\d+\.\d\d$", r"skylake +\d+ +\d+\.\d +\d+\.\d +\d+\.\d\d$"],
     "compilers": [r"g\+\+ +\d+\.\d million instructions per MiB digested$",
                   r"clang\+\+-16 +\d+\.\d million instructions per MiB digested$"],
     "wine": [r"native x86-64, g\+\+: +1 MiB  \d+\.\d MB/s  \(median of 1\)  [0-9a-f]{32}$",
