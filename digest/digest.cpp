@@ -135,12 +135,12 @@ struct BlockInputs {
 template <Round R>
 [[gnu::always_inline]] inline void PrepareRound(const Word* x, BlockInputs& inputs)
 {
-    static constexpr std::array<PreparedConstant, kBlockWords> constants = RoundConstants<R>();
-    constexpr auto round = static_cast<std::size_t>(R);
+    static constexpr std::array<PreparedConstant, kBlockWords> kConstants = RoundConstants<R>();
+    constexpr auto kRound = static_cast<std::size_t>(R);
     for (std::size_t k = 0; k < kBlockWords; ++k) {
-        const StepInput input = PrepareStepInput(x[k], constants[k]);
-        inputs.withSignBit[round][k] = input.withSignBit;
-        inputs.sign[round][k] = input.sign;
+        const StepInput input = PrepareStepInput(x[k], kConstants[k]);
+        inputs.withSignBit[kRound][k] = input.withSignBit;
+        inputs.sign[kRound][k] = input.sign;
     }
 }
 
@@ -162,14 +162,14 @@ template <Round R>
 template <std::size_t I>
 [[gnu::always_inline]] inline void RunStep(std::array<ChainWord, 4>& w, const BlockInputs& inputs)
 {
-    constexpr StepRow row = kSteps[I];
-    constexpr std::size_t round = I / kStepsPerRound;
-    ChainWord& a = w[row.updates];
-    const ChainWord& b = w[(row.updates + 1) % 4];
-    const ChainWord& c = w[(row.updates + 2) % 4];
-    const ChainWord& d = w[(row.updates + 3) % 4];
-    const StepInput x = {inputs.withSignBit[round][row.word], inputs.sign[round][row.word]};
-    Step<static_cast<Round>(round)>(a, b, c, d, x, row.shift);
+    constexpr StepRow kRow = kSteps[I];
+    constexpr std::size_t kRound = I / kStepsPerRound;
+    ChainWord& a = w[kRow.updates];
+    const ChainWord& b = w[(kRow.updates + 1) % 4];
+    const ChainWord& c = w[(kRow.updates + 2) % 4];
+    const ChainWord& d = w[(kRow.updates + 3) % 4];
+    const StepInput x = {inputs.withSignBit[kRound][kRow.word], inputs.sign[kRound][kRow.word]};
+    Step<static_cast<Round>(kRound)>(a, b, c, d, x, kRow.shift);
 }
 
 // The steps one after the other, each written out with its own constants.

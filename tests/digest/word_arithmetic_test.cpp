@@ -175,13 +175,13 @@ void ExpectLowSum(std::uint32_t x, std::uint32_t y)
 }
 
 // The patterns where bit 30, bit 31 and the carries between them change.
-constexpr std::uint32_t PatternWords[] = {0x00000000, 0x00000001, 0x3FFFFFFF, 0x40000000,
-                                          0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+constexpr std::uint32_t kPatternWords[] = {0x00000000, 0x00000001, 0x3FFFFFFF, 0x40000000,
+                                           0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
 
 TEST(WordArithmetic, LowSumKeepsTheLowBitsAndTellsTheCarry)
 {
-    for (const std::uint32_t x : PatternWords) {
-        for (const std::uint32_t y : PatternWords)
+    for (const std::uint32_t x : kPatternWords) {
+        for (const std::uint32_t y : kPatternWords)
             ExpectLowSum(x, y);
     }
     for (const std::uint32_t x : kEdgeWords) {
@@ -196,7 +196,7 @@ TEST(WordArithmetic, LowSumKeepsTheLowBitsAndTellsTheCarry)
 
 TEST(WordArithmetic, PinnedGivesTheValueItTakes)
 {
-    for (const std::uint32_t x : PatternWords) {
+    for (const std::uint32_t x : kPatternWords) {
         EXPECT_EQ(Bits(Pinned(FromBits(x))), x);
     }
     std::mt19937 random(5);
