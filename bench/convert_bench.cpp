@@ -4,10 +4,10 @@
 // the text rule's rate of UTF-16 input shows whether it keeps up with memory.
 // Then the memory Convert adds, per byte of the message.
 
-#include "tests/support/heap_hooks.h"
 #include "bench/sample_text.h"
 #include "digest/digest.h"
 #include "digest/message_packing.h"
+#include "tests/support/heap_hooks.h"
 #include "text/message_bytes.h"
 #include "window/convert.h"
 #include "window/qt/main_window.h"
@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QStringEncoder>
 #include <QTextDocument>
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -76,7 +75,7 @@ struct Setup {
     Setup()
     {
         window.findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->setPlainText(MakeInput());
-        rawText = text1()->document()->toRawText();
+        rawText = Text1()->document()->toRawText();
         bytes = OurBytes(rawText);
         digest = QString::fromStdString(zentavo::DigestText(bytes));
         chineseText = MakeChineseInput();
@@ -87,8 +86,8 @@ struct Setup {
         oneLine.paste();
     }
 
-    [[nodiscard]] QPlainTextEdit* text1() { return window.findChild<QPlainTextEdit*>(QStringLiteral("Text1")); }
-    [[nodiscard]] QPlainTextEdit* text2() { return window.findChild<QPlainTextEdit*>(QStringLiteral("Text2")); }
+    [[nodiscard]] QPlainTextEdit* Text1() { return window.findChild<QPlainTextEdit*>(QStringLiteral("Text1")); }
+    [[nodiscard]] QPlainTextEdit* Text2() { return window.findChild<QPlainTextEdit*>(QStringLiteral("Text2")); }
 
     zentavo::MainWindow window;
     zentavo::TextBox oneLine;
@@ -116,7 +115,7 @@ void BM_1_ReadBox(benchmark::State& state, zentavo::TextBox* (*box)())
 {
     const zentavo::TextBox& text1 = *box();
     for ([[maybe_unused]] auto _ : state)
-        benchmark::DoNotOptimize(text1.text());
+        benchmark::DoNotOptimize(text1.Text());
     CountBytes(state);
 }
 
@@ -143,8 +142,8 @@ void BM_2_MessageBytes(benchmark::State& state, const QString& (*input)())
     for ([[maybe_unused]] auto _ : state) {
         size = zentavo::MessageBytesLength(text);
         zentavo::PaddedMessage message(static_cast<std::size_t>(size));
-        zentavo::WriteMessageBytes(text, message.bytes());
-        benchmark::DoNotOptimize(message.bytes().data());
+        zentavo::WriteMessageBytes(text, message.Bytes());
+        benchmark::DoNotOptimize(message.Bytes().data());
     }
     CountBytes(state, static_cast<std::size_t>(size));
     CountUtf16(state, input());
@@ -177,7 +176,7 @@ void BM_4_Digest(benchmark::State& state)
     const std::string& bytes = TheSetup().bytes;
     for ([[maybe_unused]] auto _ : state) {
         zentavo::PaddedMessage message(bytes.size());
-        std::ranges::copy(bytes, message.bytes().begin());
+        std::ranges::copy(bytes, message.Bytes().begin());
         benchmark::DoNotOptimize(zentavo::DigestText(std::move(message)));
     }
     CountBytes(state);
@@ -185,7 +184,7 @@ void BM_4_Digest(benchmark::State& state)
 
 void BM_5_WriteOutputBox(benchmark::State& state)
 {
-    QPlainTextEdit* text2 = TheSetup().text2();
+    QPlainTextEdit* text2 = TheSetup().Text2();
     const QString& digest = TheSetup().digest;
     for ([[maybe_unused]] auto _ : state)
         text2->setPlainText(digest);
@@ -197,16 +196,16 @@ void BM_6_ConvertTotal(benchmark::State& state)
     Setup& setup = TheSetup();
     auto* convert = setup.window.findChild<QPushButton*>(QStringLiteral("Command1"));
     for ([[maybe_unused]] auto _ : state) {
-        setup.text2()->clear();
+        setup.Text2()->clear();
         convert->click();
     }
-    if (setup.text2()->toPlainText() != setup.digest)
+    if (setup.Text2()->toPlainText() != setup.digest)
         state.SkipWithError("Convert wrote a different digest");
     CountBytes(state);
 }
 
 BENCHMARK_CAPTURE(BM_1_ReadBox, lines, [] {
-    return static_cast<zentavo::TextBox*>(TheSetup().text1());
+    return static_cast<zentavo::TextBox*>(TheSetup().Text1());
 })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_1_ReadBox, one_line, [] { return &TheSetup().oneLine; })->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_2_MessageBytes, mixed, MixedText)->Unit(benchmark::kMillisecond);

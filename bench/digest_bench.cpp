@@ -2,6 +2,9 @@
 // each, then the ratio ours / OpenSSL per size, and the heap a digest needs
 // beyond its message.
 
+#include "digest/digest.h"
+#include "tests/support/heap_hooks.h"
+
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
@@ -15,9 +18,6 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/heap_hooks.h"
-#include "digest/digest.h"
-
 namespace {
 
 struct Size {
@@ -25,7 +25,7 @@ struct Size {
     std::size_t bytes;
 };
 
-constexpr Size Sizes[] = {
+constexpr Size kSizes[] = {
     {"64B", 64},
     {"4KiB", 4 << 10},
     {"1MiB", 1 << 20},
@@ -40,9 +40,8 @@ const std::string& Buffer(std::size_t bytes)
     if (made) {
         std::mt19937 random(static_cast<std::mt19937::result_type>(bytes));
         entry->second.resize(bytes);
-        for (char& c : entry->second) {
+        for (char& c : entry->second)
             c = static_cast<char>(random());
-        }
     }
     return entry->second;
 }
@@ -60,9 +59,8 @@ double ExtraHeapPerByte(std::size_t bytes)
 void BM_DigestText(benchmark::State& state, std::size_t bytes)
 {
     const std::string& message = Buffer(bytes);
-    for ([[maybe_unused]] auto _ : state) {
+    for ([[maybe_unused]] auto _ : state)
         benchmark::DoNotOptimize(zentavo::DigestText(message));
-    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
 }
 
@@ -93,16 +91,15 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto rate = run.counters.find("bytes_per_second");
-            if (run.error_occurred || rate == run.counters.end()) {
+            if (run.error_occurred || rate == run.counters.end())
                 continue;
-            }
             // With repetitions the median stands for the size; without, the one run.
             const std::string name = run.run_name.str();
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                rates_[name] = rate->second.value;
-                medians_[name] = true;
-            } else if (run.run_type == Run::RT_Iteration && !medians_[name]) {
-                rates_[name] = rate->second.value;
+                m_rates[name] = rate->second.value;
+                m_medians[name] = true;
+            } else if (run.run_type == Run::RT_Iteration && !m_medians[name]) {
+                m_rates[name] = rate->second.value;
             }
         }
     }
@@ -110,12 +107,11 @@ public:
     void PrintRatios() const
     {
         bool header = false;
-        for (const Size& size : Sizes) {
-            const auto ours = rates_.find(std::string("DigestText/") + size.name);
-            const auto theirs = rates_.find(std::string("OpenSslMd5/") + size.name);
-            if (ours == rates_.end() || theirs == rates_.end()) {
+        for (const Size& size : kSizes) {
+            const auto ours = m_rates.find(std::string("DigestText/") + size.name);
+            const auto theirs = m_rates.find(std::string("OpenSslMd5/") + size.name);
+            if (ours == m_rates.end() || theirs == m_rates.end())
                 continue;
-            }
             if (!header) {
                 std::printf("\nDigestText / OpenSSL MD5 (MB = 10^6 bytes; extra heap: peak heap of one\n"
                             "digest beyond its message, per message byte)\n");
@@ -128,22 +124,21 @@ public:
     }
 
 private:
-    std::map<std::string, double> rates_;
-    std::map<std::string, bool> medians_;
+    std::map<std::string, double> m_rates;
+    std::map<std::string, bool> m_medians;
 };
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    for (const Size& size : Sizes) {
+    for (const Size& size : kSizes) {
         benchmark::RegisterBenchmark((std::string("DigestText/") + size.name).c_str(), BM_DigestText, size.bytes);
         benchmark::RegisterBenchmark((std::string("OpenSslMd5/") + size.name).c_str(), BM_OpenSslMd5, size.bytes);
     }
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

@@ -7,6 +7,8 @@
 // prints the median rate of the repetitions and the digest, which must be the
 // same for every build of the engine.
 
+#include "digest/digest.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -15,8 +17,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include "digest/digest.h"
 
 int main(int argc, char** argv)
 {
@@ -30,9 +30,8 @@ int main(int argc, char** argv)
     const std::size_t bytes = static_cast<std::size_t>(mebibytes) << 20;
     std::string message(bytes, '\0');
     std::mt19937 random(static_cast<std::mt19937::result_type>(bytes));
-    for (char& c : message) {
+    for (char& c : message)
         c = static_cast<char>(random());
-    }
 
     std::string digest;
     std::vector<double> seconds;

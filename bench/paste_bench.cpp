@@ -23,7 +23,6 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTextCursor>
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -136,7 +135,7 @@ void TimePaste(benchmark::State& state, Sample sample, Shape shape, Paste paste)
         QCoreApplication::processEvents();
         state.PauseTiming();
         if constexpr (std::is_same_v<Box, zentavo::TextBox>)
-            pasted = box->text().size();
+            pasted = box->Text().size();
         else
             pasted = box->document()->characterCount() - 1;
         box.reset();
@@ -168,10 +167,10 @@ void BM_Paste_OneInsertText(benchmark::State& state)
     });
 }
 
-template <Sample sample, Shape shape>
+template <Sample TextSample, Shape TextShape>
 void BM_Paste_Shape(benchmark::State& state)
 {
-    TimePaste<zentavo::TextBox>(state, sample, shape, PasteIntoTextBox);
+    TimePaste<zentavo::TextBox>(state, TextSample, TextShape, PasteIntoTextBox);
 }
 
 // Mi characters of the three ways: the paste should be no slower than 1.15

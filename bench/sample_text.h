@@ -13,14 +13,14 @@ namespace zentavo::bench {
 [[nodiscard]] inline std::u16string MixedSampleText(std::size_t length, std::u16string_view lineBreak)
 {
     constexpr int kLinesPerChineseLine = 8;
-    constexpr std::u16string_view ascii =
+    constexpr std::u16string_view kAscii =
         u"The quick brown fox jumps over the lazy dog; 0123456789 ABCDEFGHIJKLMNOPQRSTUVWX";
-    constexpr std::u16string_view chinese =
+    constexpr std::u16string_view kChinese =
         u"输入框中的文字转换为MD5摘要, MD5加密后显示在右边. 中文字符各占两个字节, 英文字符各占一个字节. 换行是回车加换行";
     std::u16string text;
-    text.reserve(length + chinese.size() + lineBreak.size());
+    text.reserve(length + kChinese.size() + lineBreak.size());
     for (int line = 0; text.size() < length; ++line) {
-        text += line % kLinesPerChineseLine == 0 ? chinese : ascii;
+        text += line % kLinesPerChineseLine == 0 ? kChinese : kAscii;
         text += lineBreak;
     }
     text.resize(length);

@@ -7,11 +7,11 @@
 //   --rich-edit   also fills a Rich Edit 4.1 box (MSFTEDIT_CLASS), which wine
 //                 takes minutes over at 16 MiB
 
-#include "tests/support/heap_hooks.h"
 #include "bench/sample_text.h"
 #include "bench/win32_bench.h"
 #include "digest/digest.h"
 #include "digest/message_packing.h"
+#include "tests/support/heap_hooks.h"
 #include "text/message_bytes.h"
 #include "window/convert.h"
 #include "window/win32/box_text.h"
@@ -97,9 +97,9 @@ void ReportWindowPaste(HINSTANCE instance, std::size_t mebibytes)
         std::printf("cannot create the window\n");
         return;
     }
-    const HWND text1 = window.control(zentavo::ControlId::Text1);
+    const HWND text1 = window.Control(zentavo::ControlId::Text1);
     const std::wstring text = MakeInput(mebibytes * kMebi);
-    PutOnClipboard(window.handle(), text);
+    PutOnClipboard(window.Handle(), text);
     SetFocus(text1);
     const double paste = MillisecondsOf([&] {
         SendMessageW(text1, WM_PASTE, 0, 0);
@@ -108,7 +108,7 @@ void ReportWindowPaste(HINSTANCE instance, std::size_t mebibytes)
     const auto length = static_cast<std::size_t>(GetWindowTextLengthW(text1));
     std::printf("| Text1 of the window | %zu MiB | | %.0f ms%s |\n", mebibytes, paste,
                 length == text.size() ? "" : " (NOT ALL PASTED)");
-    DestroyWindow(window.handle());
+    DestroyWindow(window.Handle());
 }
 
 // Convert in the window itself, stage by stage, and the heap it adds.
@@ -119,9 +119,9 @@ void ReportConvert(HINSTANCE instance, int repetitions)
         std::printf("cannot create the window\n");
         return;
     }
-    const HWND text1 = window.control(zentavo::ControlId::Text1);
-    const HWND text2 = window.control(zentavo::ControlId::Text2);
-    const HWND convert = window.control(zentavo::ControlId::Command1);
+    const HWND text1 = window.Control(zentavo::ControlId::Text1);
+    const HWND text2 = window.Control(zentavo::ControlId::Text2);
+    const HWND convert = window.Control(zentavo::ControlId::Command1);
     const std::wstring input = MakeInput(16 * kMebi);
     SetWindowTextW(text1, input.c_str());
     DrainMessages();
@@ -129,16 +129,16 @@ void ReportConvert(HINSTANCE instance, int repetitions)
     std::u16string_view boxText;
     const double read = MedianOf(repetitions, [&] {
         const zentavo::win32::BoxText text(text1);
-        boxText = text.utf16();
+        boxText = text.Utf16();
     });
     // The box is not changed from here on, so its buffer stays where it is.
     const zentavo::win32::BoxText text(text1);
     std::uint64_t length = 0;
-    const double count = MedianOf(repetitions, [&] { length = zentavo::MessageBytesLength(text.utf16()); });
-    const std::string bytes = zentavo::MessageBytes(text.utf16());
+    const double count = MedianOf(repetitions, [&] { length = zentavo::MessageBytesLength(text.Utf16()); });
+    const std::string bytes = zentavo::MessageBytes(text.Utf16());
     const double rule = MedianOf(repetitions, [&] {
         zentavo::PaddedMessage message(static_cast<std::size_t>(length));
-        zentavo::WriteMessageBytes(text.utf16(), message.bytes());
+        zentavo::WriteMessageBytes(text.Utf16(), message.Bytes());
     });
     std::string digest;
     const double hash = MedianOf(repetitions, [&] { digest = zentavo::DigestText(bytes); });
@@ -168,7 +168,7 @@ void ReportConvert(HINSTANCE instance, int repetitions)
                 same ? "" : " WROTE A DIFFERENT DIGEST");
     std::printf("\nHeap Convert adds: %.0f bytes, %.4fx the message's %zu bytes\n", added,
                 added / static_cast<double>(bytes.size()), bytes.size());
-    DestroyWindow(window.handle());
+    DestroyWindow(window.Handle());
 }
 
 }  // namespace

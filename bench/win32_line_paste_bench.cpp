@@ -122,9 +122,9 @@ struct Cost {
     if (!window.Create(SW_SHOWNOACTIVATE))
         return {};
     DrainMessages();
-    PutOnClipboard(window.handle(), text);
-    const Cost cost = PasteAndType([&] { return window.control(zentavo::ControlId::Text1); }, text);
-    DestroyWindow(window.handle());
+    PutOnClipboard(window.Handle(), text);
+    const Cost cost = PasteAndType([&] { return window.Control(zentavo::ControlId::Text1); }, text);
+    DestroyWindow(window.Handle());
     DrainMessages();
     return cost;
 }

@@ -13,8 +13,5 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 # GoogleTest uses Windows' own threads there; this keeps it from looking for pthreads.
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 
-# GoogleTest's sources are not held to our warning flags.
-get_directory_property(zentavo_saved_compile_options COMPILE_OPTIONS)
-set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
+# Built with its own project's flags: our warnings and hardening are set on our targets only.
 add_subdirectory("${ZENTAVO_GTEST_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
-set_directory_properties(PROPERTIES COMPILE_OPTIONS "${zentavo_saved_compile_options}")

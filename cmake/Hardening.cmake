@@ -1,4 +1,6 @@
-# The hardening Debian gives its own packages, for every target of an optimised build.
+# The hardening Debian gives its own packages, for every target of our own in an optimised
+# build: sets zentavo_hardening_compile_options and zentavo_hardening_link_options, which
+# BuildFlags.cmake puts on each target.
 #
 # Linux: what `DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags` gives on Debian 12
 # (stack protector, fortified libc calls, format checks, full RELRO with immediate binding,
@@ -17,6 +19,8 @@
 # and glibc's fortify warns without optimisation.
 
 option(ZENTAVO_HARDENING "Build with the distribution's hardening flags" ON)
+set(zentavo_hardening_compile_options "")
+set(zentavo_hardening_link_options "")
 if(NOT ZENTAVO_HARDENING OR ZENTAVO_SANITIZE OR ZENTAVO_BUILD_FUZZERS)
     return()
 endif()
@@ -34,15 +38,15 @@ if(NOT WIN32)
         endif()
     endforeach()
 endif()
-add_compile_options(${zentavo_hardening_compile})
 # Fortify needs the optimiser to know object sizes; a compiler that defines it already
 # (Ubuntu's) would warn about the redefinition.
-add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+set(zentavo_hardening_compile_options ${zentavo_hardening_compile}
+    "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>" "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>")
 
 if(WIN32)
     # The driver links libssp only when it sees the flag at link time. Every Windows
     # program, the tests too, so that the in-process tests run as Zentavo.exe is linked.
-    add_link_options(-fstack-protector-strong LINKER:--no-seh)
+    set(zentavo_hardening_link_options -fstack-protector-strong LINKER:--no-seh)
 else()
-    add_link_options(LINKER:-z,relro LINKER:-z,now)
+    set(zentavo_hardening_link_options LINKER:-z,relro LINKER:-z,now)
 endif()

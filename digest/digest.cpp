@@ -1,11 +1,11 @@
 #include "digest/digest.h"
 
+#include "digest/digest_rounds.h"
+#include "digest/message_packing.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <utility>
-
-#include "digest/digest_rounds.h"
-#include "digest/message_packing.h"
 
 namespace zentavo {
 
@@ -20,7 +20,7 @@ namespace {
     Word c = WordOf(0x98BADCFE);
     Word d = WordOf(0x10325476);
 
-    for (std::size_t k = 0; k < N; k += BlockWords) {
+    for (std::size_t k = 0; k < N; k += kBlockWords) {
         const Word* const x = &X[k];
         const Word AA = a;
         const Word BB = b;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "digest/message_packing.h"
+
 #include <string>
 #include <string_view>
-
-#include "digest/message_packing.h"
 
 namespace zentavo {
 

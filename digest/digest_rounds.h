@@ -3,9 +3,9 @@
 // The four auxiliary functions and the four step operations of the MD5 rounds
 // (RFC 1321, section 3.4), on Words, and the hex text of a Word.
 
-#include <string>
-
 #include "digest/word_arithmetic.h"
+
+#include <string>
 
 namespace zentavo {
 

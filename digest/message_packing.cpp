@@ -15,12 +15,11 @@ constexpr Word CharCode(unsigned char c) { return static_cast<Word>(c); }
 [[nodiscard]] std::size_t WordCount(std::size_t L)
 {
     // Checked before L becomes a Word, so that L + 8 and every index stay in range.
-    if (L > MaxMessageBytes) {
+    if (L > kMaxMessageBytes)
         throw WordError();
-    }
     const auto length = static_cast<Word>(L);
     // 8 bytes of length field, 64 bytes and 16 Words to a block.
-    // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): L <= MaxMessageBytes, so the Word count is below 2^27
+    // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): L <= kMaxMessageBytes, so the Word count is below 2^27
     return static_cast<std::size_t>(((length + 8) / 64 + 1) * 16);
 }
 
@@ -30,7 +29,7 @@ constexpr Word CharCode(unsigned char c) { return static_cast<Word>(c); }
 // padding byte, the zero fill and the length, so the array is not zeroed first.
 PaddedMessage::PaddedMessage(std::size_t messageBytes) : m_words(WordCount(messageBytes)), m_length(messageBytes) {}
 
-std::span<char> PaddedMessage::bytes() noexcept
+std::span<char> PaddedMessage::Bytes() noexcept
 {
     // A Word's bytes may be written as chars; N Words always have room for L bytes.
     return {reinterpret_cast<char*>(m_words.data()), m_length};
@@ -57,9 +56,8 @@ WordArray PaddedMessage::Finish() &&
     // The last zero to three bytes, then the padding byte after them; the rest
     // of that Word was never written, so only its message bytes are read.
     Word lastWord = 0;
-    for (std::size_t k = wholeWords * 4; k < L; ++k) {
+    for (std::size_t k = wholeWords * 4; k < L; ++k)
         lastWord |= ShiftLeft(CharCode(bytes[k]), static_cast<int>(k % 4) * 8);
-    }
     lastWord |= ShiftLeft(0x80, static_cast<int>(L % 4) * 8);
     A[wholeWords] = lastWord;
 
@@ -77,7 +75,7 @@ WordArray PaddedMessage::Finish() &&
 WordArray PackMessage(std::string_view sMessage)
 {
     PaddedMessage message(sMessage.size());
-    std::ranges::copy(sMessage, message.bytes().begin());
+    std::ranges::copy(sMessage, message.Bytes().begin());
     return std::move(message).Finish();
 }
 

@@ -8,13 +8,13 @@
 // always inlined: the digest loop is too large for the inliner to take them
 // in by itself, and a call costs more than the operation.
 
+#include "digest/word_error.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
-
-#include "digest/word_error.h"
 
 namespace zentavo {
 
@@ -24,10 +24,10 @@ using Word = std::int32_t;
 // The Word with the given bit pattern; 0x80000000 is -2^31.
 [[nodiscard]] consteval Word WordOf(std::uint32_t bits) { return static_cast<Word>(bits); }
 
-inline constexpr Word SignBit = WordOf(0x80000000);  // bit 31
-inline constexpr Word Bit30 = WordOf(0x40000000);
-inline constexpr Word Low31Bits = WordOf(0x7FFFFFFF);      // all but the sign bit
-inline constexpr Word Low31BitsBut0 = WordOf(0x7FFFFFFE);  // bits 30 to 1
+inline constexpr Word kSignBit = WordOf(0x80000000);  // bit 31
+inline constexpr Word kBit30 = WordOf(0x40000000);
+inline constexpr Word kLow31Bits = WordOf(0x7FFFFFFF);      // all but the sign bit
+inline constexpr Word kLow31BitsBut0 = WordOf(0x7FFFFFFE);  // bits 30 to 1
 
 // Entry i is 2^(i+1) - 1, the mask of the i+1 lowest bits.
 inline constexpr std::array<Word, 31> LowMaskTable = {
@@ -59,15 +59,12 @@ inline constexpr std::array<Word, 31> PowerTable = {
 // Logical left shift: bits moved out at the top are lost, zeros enter at the bottom.
 [[nodiscard, gnu::always_inline]] constexpr Word ShiftLeft(Word value, int count)
 {
-    if (count == 0) {
+    if (count == 0)
         return value;
-    }
-    if (count == 31) {
-        return MaskWhen((value & 1) != 0) & SignBit;
-    }
-    if (count < 0 || count > 31) {
+    if (count == 31)
+        return MaskWhen((value & 1) != 0) & kSignBit;
+    if (count < 0 || count > 31)
         throw WordError();
-    }
     const auto k = static_cast<std::size_t>(count);
     // The 32 - k bits that survive, read as a signed number of that width:
     // flipping its top bit and subtracting that bit sign-extends it to a Word
@@ -90,10 +87,10 @@ template <int K>
 {
     static_assert(K >= 1 && K <= 30);
     // Both operands of the division are non-negative, so it truncates like a shift.
-    const Word lowBits = (value & Low31BitsBut0) / PowerTable[K];
+    const Word lowBits = (value & kLow31BitsBut0) / PowerTable[K];
     // The old sign bit goes to bit 31 - K.
-    constexpr Word oldSignBit = Bit30 / PowerTable[K - 1];
-    return lowBits | ((value & SignBit) != 0 ? oldSignBit : 0);
+    constexpr Word kOldSignBit = kBit30 / PowerTable[K - 1];
+    return lowBits | ((value & kSignBit) != 0 ? kOldSignBit : 0);
 }
 
 // ShiftRightBy for the count 1 to 30 known only at run time; a constant count
@@ -110,15 +107,12 @@ template <int... K>
 // Logical right shift: zeros enter at the top, the sign bit is not copied.
 [[nodiscard, gnu::always_inline]] constexpr Word ShiftRight(Word value, int count)
 {
-    if (count == 0) {
+    if (count == 0)
         return value;
-    }
-    if (count == 31) {
-        return MaskWhen((value & SignBit) != 0) & 1;
-    }
-    if (count < 0 || count > 31) {
+    if (count == 31)
+        return MaskWhen((value & kSignBit) != 0) & 1;
+    if (count < 0 || count > 31)
         throw WordError();
-    }
     return ShiftRightByCount(value, count, std::make_integer_sequence<int, 30>());
 }
 
@@ -131,9 +125,8 @@ template <int... K>
     // the sum from before that XOR and no longer finds the rotate instruction:
     // two shifts and an OR, one step longer. The empty statement only makes
     // it take the value as it is.
-    if (!std::is_constant_evaluated()) {
+    if (!std::is_constant_evaluated())
         asm("" : "+r"(value));
-    }
 #endif
     // The left shift goes first: it rejects any count outside 0 to 31 before
     // 32 - count is formed, so that cannot overflow either.
@@ -148,8 +141,8 @@ template <int... K>
 // the inverse of x's bit 31 XOR y's puts it right.
 [[nodiscard, gnu::always_inline]] constexpr Word AddWords(Word x, Word y)
 {
-    const Word lowSum = (x | SignBit) + (y & Low31Bits);
-    return lowSum ^ (~(x ^ y) & SignBit);
+    const Word lowSum = (x | kSignBit) + (y & kLow31Bits);
+    return lowSum ^ (~(x ^ y) & kSignBit);
 }
 
 // x + y + z modulo 2^32, with one fix of the sign bit instead of two. The
@@ -159,9 +152,9 @@ template <int... K>
 // XOR both carries, so the inner sum's bit 31 joins the three in the fix.
 [[nodiscard, gnu::always_inline]] constexpr Word AddWords(Word x, Word y, Word z)
 {
-    const Word innerSum = (x | SignBit) + (y & Low31Bits);
-    const Word outerSum = (innerSum | SignBit) + (z & Low31Bits);
-    return outerSum ^ ((x ^ y ^ z ^ innerSum) & SignBit);
+    const Word innerSum = (x | kSignBit) + (y & kLow31Bits);
+    const Word outerSum = (innerSum | kSignBit) + (z & kLow31Bits);
+    return outerSum ^ ((x ^ y ^ z ^ innerSum) & kSignBit);
 }
 
 }  // namespace zentavo

@@ -8,11 +8,11 @@ namespace zentavo {
 // message too long for its length to be counted in a Word. Both are overflow.
 class WordError : public std::overflow_error {
 public:
-    static constexpr int OverflowCode = 6;
+    static constexpr int kOverflowCode = 6;
 
     WordError() : std::overflow_error("zentavo: Word overflow (error 6)") {}
 
-    [[nodiscard]] int code() const noexcept { return OverflowCode; }
+    [[nodiscard]] int Code() const noexcept { return kOverflowCode; }
 };
 
 }  // namespace zentavo

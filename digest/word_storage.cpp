@@ -9,16 +9,16 @@ namespace zentavo {
 namespace {
 
 // The size of a transparent huge page on x86-64 and most other Linux hosts.
-constexpr std::size_t HugePageBytes = std::size_t{2} << 20;
+constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 
 // Below this a block is left to the ordinary heap: it is reused from one
 // digest to the next there, and the alignment would waste more than it saves.
-constexpr std::size_t HugePageThreshold = 2 * HugePageBytes;
+constexpr std::size_t kHugePageThreshold = 2 * kHugePageBytes;
 
 bool OnHugePages(std::size_t bytes)
 {
 #if defined(__linux__)
-    return bytes >= HugePageThreshold;
+    return bytes >= kHugePageThreshold;
 #else
     static_cast<void>(bytes);
     return false;
@@ -29,14 +29,13 @@ bool OnHugePages(std::size_t bytes)
 
 void* AllocateWordStorage(std::size_t bytes)
 {
-    if (!OnHugePages(bytes)) {
+    if (!OnHugePages(bytes))
         return ::operator new(bytes);
-    }
-    void* storage = ::operator new (bytes, std::align_val_t{HugePageBytes});
+    void* storage = ::operator new (bytes, std::align_val_t{kHugePageBytes});
 #if defined(__linux__)
     // Only the whole huge pages inside the block can be huge. A refusal (huge
     // pages switched off, an older kernel) leaves ordinary pages, which work too.
-    static_cast<void>(madvise(storage, bytes / HugePageBytes * HugePageBytes, MADV_HUGEPAGE));
+    static_cast<void>(madvise(storage, bytes / kHugePageBytes * kHugePageBytes, MADV_HUGEPAGE));
 #endif
     return storage;
 }
@@ -47,7 +46,7 @@ void FreeWordStorage(void* storage, std::size_t bytes) noexcept
         ::operator delete(storage);
         return;
     }
-    ::operator delete (storage, std::align_val_t{HugePageBytes});
+    ::operator delete (storage, std::align_val_t{kHugePageBytes});
 }
 
 }  // namespace zentavo

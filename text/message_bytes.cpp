@@ -160,7 +160,7 @@ public:
     void BmpCode(char16_t codePoint) { m_out = gb18030::AppendBmpCode(codePoint, m_out); }
     void FourByteCode(char32_t scalarValue) { m_out = gb18030::AppendFourByteCode(scalarValue, m_out); }
 
-    [[nodiscard]] const char* end() const { return m_out; }
+    [[nodiscard]] const char* End() const { return m_out; }
 
 private:
     char* m_out;
@@ -174,7 +174,7 @@ public:
     void BmpCode(char16_t codePoint) { m_count += gb18030::HasTwoByteCode(codePoint) ? 2U : 4U; }
     void FourByteCode(char32_t) { m_count += 4; }
 
-    [[nodiscard]] std::uint64_t count() const { return m_count; }
+    [[nodiscard]] std::uint64_t Count() const { return m_count; }
 
 private:
     std::uint64_t m_count = 0;
@@ -250,7 +250,7 @@ std::uint64_t MessageBytesLength(std::u16string_view sText)
 {
     ByteCounter counter;
     EncodeText(sText, counter);
-    return counter.count();
+    return counter.Count();
 }
 
 void WriteMessageBytes(std::u16string_view sText, std::span<char> out)
@@ -259,7 +259,7 @@ void WriteMessageBytes(std::u16string_view sText, std::span<char> out)
     EncodeText(sText, writer);
     // A caller that gave the wrong size has already had its memory overrun;
     // stop before anything reads what was written.
-    if (writer.end() != out.data() + out.size())
+    if (writer.End() != out.data() + out.size())
         std::abort();
 }
 

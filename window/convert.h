@@ -1,12 +1,12 @@
 #pragma once
 
-#include "window/layout.h"
+#include "window/notices.h"
 
 #include <concepts>
 #include <new>
-#include <type_traits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace zentavo {
 
@@ -24,14 +24,20 @@ struct ConvertResult {
 
     // What to tell the user, for an outcome that leaves the boxes as they
     // were with a reason; nullptr otherwise.
-    [[nodiscard]] const Notice* notice() const noexcept;
+    [[nodiscard]] const Notice* NoticeToShow() const noexcept;
 };
 
-// Convert on the input box's text, as UTF-16: each line break as CR LF, each
-// character as its GB18030-2022 bytes, written straight into the padded
-// message the digest reads. The memory Convert adds is that message, the
-// text's bytes and at most 72 more. Never throws: a text too long or too large
-// for the memory gives its outcome instead.
+// The digest of a text, as UTF-16: each line break as CR LF, each character
+// as its GB18030-2022 bytes, written straight into the padded message the
+// digest reads. The memory it adds is that message, the text's bytes and at
+// most 72 more. Throws WordError (code 6) for a text longer than the digest
+// can count, before any memory is asked for it, and std::bad_alloc where the
+// memory cannot be had.
+[[nodiscard]] std::string DigestOfText(std::u16string_view sText);
+
+// Convert on the input box's text: its digest, on the path above. Never
+// throws: an empty box, or a text too long or too large for the memory, gives
+// its outcome instead.
 [[nodiscard]] ConvertResult ConvertText(std::u16string_view sText) noexcept;
 
 // The same for a front end that must copy the box's text out first:

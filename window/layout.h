@@ -1,13 +1,13 @@
 #pragma once
 
+#include "resources/version.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
-
-#include "resources/version.h"
 
 namespace zentavo {
 
@@ -35,12 +35,6 @@ inline constexpr int kDesignFontPixels = 12;
 // no control reaches into the next one's place; every layout value times any
 // real density stays far below the int range.
 [[nodiscard]] constexpr int TwipsToPixels(int twips, int layoutDpi) { return twips * layoutDpi / kTwipsPerInch; }
-
-// From this density up, any above the plain picture's own 96 DPI, the banner
-// is drawn from its twin made at twice the size, scaled down: the plain
-// picture stretched (1.25 times at 120 DPI) looks soft beside crisp text.
-inline constexpr int kBanner2xFromDpi = kDefaultDpi + 1;
-inline constexpr int kBanner2xScale = 2;
 
 inline constexpr int kClientWidthTwips = 6855;   // 457 px
 inline constexpr int kClientHeightTwips = 4575;  // 305 px
@@ -178,65 +172,5 @@ inline constexpr auto kTabStopCount = static_cast<std::size_t>(std::ranges::coun
     return chain;
 }
 inline constexpr std::array<ControlId, kTabStopCount> kTabChain = TabChainOf();
-
-// What a message box tells the user when the program leaves both boxes as
-// they were: a headline and, below it, why.
-struct Notice {
-    std::string_view text;
-    std::string_view detail;
-};
-
-// Whether text holds number in decimal, its digits in groups of three
-// between commas (33,554,432), as a notice that names a limit must.
-[[nodiscard]] constexpr bool HoldsGroupedNumber(std::string_view text, unsigned long long number)
-{
-    char written[26] = {};  // 20 digits and 6 commas at most, lowest first
-    std::size_t count = 0;
-    for (int digits = 0; digits == 0 || number != 0; ++digits) {
-        if (digits != 0 && digits % 3 == 0)
-            written[count++] = ',';
-        written[count++] = static_cast<char>('0' + number % 10);
-        number /= 10;
-    }
-    for (std::size_t at = 0; at + count <= text.size(); ++at) {
-        std::size_t same = 0;
-        while (same < count && text[at + same] == written[count - 1 - same])
-            ++same;
-        // A digit just before or after would make another number.
-        const bool digitBefore = at > 0 && text[at - 1] >= '0' && text[at - 1] <= '9';
-        const bool digitAfter = at + count < text.size() && text[at + count] >= '0' && text[at + count] <= '9';
-        if (same == count && !digitBefore && !digitAfter)
-            return true;
-    }
-    return false;
-}
-
-// The message is longer than the digest's length field can count; the number
-// is the longest message in bytes, the engine's own limit.
-inline constexpr Notice kTooLongNotice{
-    "文本太长，无法计算 MD5 摘要。",
-    "按 GB18030 编码后，文本最多可有 2,147,483,639 个字节。",
-};
-
-// The memory for the message could not be had. Nothing was lost: both boxes
-// keep their text.
-inline constexpr Notice kOutOfMemoryNotice{
-    "内存不足，无法计算 MD5 摘要。",
-    "文本太大，现有内存不足以计算它的摘要。两个文本框的内容都没有改动。",
-};
-
-// The most UTF-16 units the input box of the 32-bit Windows program takes.
-// Its edit control lays out every line of what it holds, in an address space
-// of 4 GiB at most, and Convert then needs the text's bytes once more.
-inline constexpr std::size_t kInputBoxLimit = std::size_t{32} << 20;
-
-// A paste, or typing, would take the input box past kInputBoxLimit. The box
-// counts UTF-16 units: a line break (CR LF) and a character beyond the Basic
-// Multilingual Plane (an emoji, say) take two each, and the notice says so.
-inline constexpr Notice kInputBoxFullNotice{
-    "文本太长，输入框放不下。",
-    "输入框最多可容纳 33,554,432 个字符，每个换行和每个表情符号等补充字符按 2 个计。输入框的内容没有改动。",
-};
-static_assert(HoldsGroupedNumber(kInputBoxFullNotice.detail, kInputBoxLimit));
 
 }  // namespace zentavo

@@ -17,7 +17,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
     // IsDialogMessage moves the focus on Tab and lets Space press a button.
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (!IsDialogMessageW(window.handle(), &message)) {
+        if (!IsDialogMessageW(window.Handle(), &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }

@@ -1,9 +1,12 @@
+#include "window/convert.h"
+
 #include "digest/digest.h"
 #include "digest/message_packing.h"
 #include "tests/support/heap_hooks.h"
 #include "text/message_bytes.h"
-#include "window/convert.h"
-#include "window/layout.h"
+#include "window/grouped_number.h"
+#include "window/input_box_limit.h"
+#include "window/notices.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +56,7 @@ TEST(ConvertText, GivesTheDigestOfTheTextsBytes)
         const ConvertResult result = ConvertText(row.text);
         EXPECT_EQ(result.outcome, ConvertOutcome::Digest);
         EXPECT_EQ(result.digest, row.digest);
-        EXPECT_EQ(result.notice(), nullptr);
+        EXPECT_EQ(result.NoticeToShow(), nullptr);
     }
 }
 
@@ -62,7 +65,7 @@ TEST(ConvertText, AnEmptyBoxChangesNothing)
     const ConvertResult result = ConvertText(u"");
     EXPECT_EQ(result.outcome, ConvertOutcome::Unchanged);
     EXPECT_TRUE(result.digest.empty());
-    EXPECT_EQ(result.notice(), nullptr);
+    EXPECT_EQ(result.NoticeToShow(), nullptr);
 }
 
 // The bytes go straight into the padded message; every length around the
@@ -86,10 +89,10 @@ TEST(ConvertText, MemoryThatCannotBeHadGivesItsNotice)
     const std::u16string text(4096, u'a');
     const AllocationLimit limit(1024);
     const ConvertResult result = ConvertText(text);
-    EXPECT_GT(limit.refusals(), 0U);
+    EXPECT_GT(limit.Refusals(), 0U);
     EXPECT_EQ(result.outcome, ConvertOutcome::OutOfMemory);
     EXPECT_TRUE(result.digest.empty());
-    EXPECT_EQ(result.notice(), &kOutOfMemoryNotice);
+    EXPECT_EQ(result.NoticeToShow(), &kOutOfMemoryNotice);
 }
 
 TEST(ConvertCopiedText, ACopyTheMemoryCannotHoldGivesTheSameNotice)
@@ -100,9 +103,9 @@ TEST(ConvertCopiedText, ACopyTheMemoryCannotHoldGivesTheSameNotice)
         copy.assign(4096, u'a');
         return std::u16string_view(copy);
     });
-    EXPECT_GT(limit.refusals(), 0U);
+    EXPECT_GT(limit.Refusals(), 0U);
     EXPECT_EQ(result.outcome, ConvertOutcome::OutOfMemory);
-    EXPECT_EQ(result.notice(), &kOutOfMemoryNotice);
+    EXPECT_EQ(result.NoticeToShow(), &kOutOfMemoryNotice);
 }
 
 TEST(ConvertCopiedText, DigestsTheCopy)
@@ -116,10 +119,10 @@ TEST(ConvertCopiedText, DigestsTheCopy)
     EXPECT_EQ(result.digest, "900150983cd24fb0d6963f7d28e17f72");
 }
 
+// That each notice names its limit is asserted where the notice is written;
+// here, that the rule finds that number and no other.
 TEST(Notices, NameTheLimitsTheyTellOf)
 {
-    EXPECT_TRUE(HoldsGroupedNumber(kTooLongNotice.detail, MaxMessageBytes));
-    EXPECT_TRUE(HoldsGroupedNumber(kInputBoxFullNotice.detail, kInputBoxLimit));
     EXPECT_FALSE(HoldsGroupedNumber(kInputBoxFullNotice.detail, kInputBoxLimit + 1));
     // Grouped in threes from the right, and no part of a longer number.
     EXPECT_TRUE(HoldsGroupedNumber("至多 999 个", 999));
@@ -175,7 +178,7 @@ public:
         if (m_region)
             munmap(m_region, m_bytes);
     }
-    [[nodiscard]] std::u16string_view text() const { return {reinterpret_cast<const char16_t*>(m_region), m_units}; }
+    [[nodiscard]] std::u16string_view Text() const { return {reinterpret_cast<const char16_t*>(m_region), m_units}; }
 
 private:
     char* m_region = nullptr;
@@ -185,25 +188,25 @@ private:
 
 TEST(ConvertText, ATextLongerThanTheEngineCountsGivesItsNoticeBeforeAnyMemory)
 {
-    const RepeatedPage tooLong(MaxMessageBytes + 1);
-    ASSERT_EQ(tooLong.text().size(), MaxMessageBytes + 1);
+    const RepeatedPage tooLong(kMaxMessageBytes + 1);
+    ASSERT_EQ(tooLong.Text().size(), kMaxMessageBytes + 1);
     // Not one byte of the message is asked for.
     const AllocationLimit limit(4096);
-    const ConvertResult result = ConvertText(tooLong.text());
-    EXPECT_EQ(limit.refusals(), 0U);
+    const ConvertResult result = ConvertText(tooLong.Text());
+    EXPECT_EQ(limit.Refusals(), 0U);
     EXPECT_EQ(result.outcome, ConvertOutcome::TooLong);
-    EXPECT_EQ(result.notice(), &kTooLongNotice);
+    EXPECT_EQ(result.NoticeToShow(), &kTooLongNotice);
 }
 
 TEST(ConvertText, TheLongestTextTheEngineCountsIsNotTooLong)
 {
     // Its message is asked for; the limit refuses it, which tells that the
     // text was not turned away as too long, without 2 GiB being written.
-    const RepeatedPage longest(MaxMessageBytes);
-    ASSERT_EQ(longest.text().size(), MaxMessageBytes);
+    const RepeatedPage longest(kMaxMessageBytes);
+    ASSERT_EQ(longest.Text().size(), kMaxMessageBytes);
     const AllocationLimit limit(4096);
-    const ConvertResult result = ConvertText(longest.text());
-    EXPECT_GT(limit.refusals(), 0U);
+    const ConvertResult result = ConvertText(longest.Text());
+    EXPECT_GT(limit.Refusals(), 0U);
     EXPECT_EQ(result.outcome, ConvertOutcome::OutOfMemory);
 }
 #endif

@@ -1,13 +1,13 @@
 #include "digest/digest.h"
 
+#include "digest/digest_rounds.h"
+
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
 #include <cstdint>
 #include <random>
 #include <string>
-
-#include "digest/digest_rounds.h"
 
 namespace zentavo {
 namespace {
@@ -18,11 +18,11 @@ std::string OpenSslDigest(std::string_view message)
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
     EXPECT_EQ(EVP_Digest(message.data(), message.size(), digest, &size, EVP_md5(), nullptr), 1);
-    static constexpr char Hex[] = "0123456789abcdef";
+    static constexpr char kHex[] = "0123456789abcdef";
     std::string text;
     for (unsigned int i = 0; i < size; ++i) {
-        text += Hex[digest[i] / 16];
-        text += Hex[digest[i] % 16];
+        text += kHex[digest[i] / 16];
+        text += kHex[digest[i] % 16];
     }
     return text;
 }
@@ -31,9 +31,8 @@ std::string RandomBytes(std::mt19937& random, std::size_t length)
 {
     std::uniform_int_distribution<int> byte(0, 255);
     std::string bytes(length, '\0');
-    for (char& c : bytes) {
+    for (char& c : bytes)
         c = static_cast<char>(byte(random));
-    }
     return bytes;
 }
 
@@ -84,9 +83,8 @@ TEST(DigestText, AgreesWithOpenSslForLongMessages)
 TEST(DigestText, EveryByteValueCounts)
 {
     std::string allBytes;
-    for (int i = 0; i < 256; ++i) {
+    for (int i = 0; i < 256; ++i)
         allBytes += static_cast<char>(i);
-    }
     EXPECT_EQ(DigestText(allBytes), OpenSslDigest(allBytes));
     EXPECT_EQ(DigestText(allBytes + allBytes + "\r\n"), OpenSslDigest(allBytes + allBytes + "\r\n"));
     // A single changed byte anywhere changes the digest.
@@ -160,9 +158,8 @@ TEST(DigestRounds, HexTextIsTwoUpperCaseDigitsAByteLowestFirst)
         {0x00000000, "00000000"}, {0x01020304, "04030201"}, {0x0A0B0C0D, "0D0C0B0A"}, {0x80000000, "00000080"},
         {0xFFFFFFFF, "FFFFFFFF"}, {0x67452301, "01234567"}, {0x10F0E00F, "0FE0F010"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
         EXPECT_EQ(WordToHexText(static_cast<Word>(c.value)), c.text);
-    }
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "digest/digest.h"
+#include "reference_digests.h"
+#include "seeded_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <set>
-
-#include "reference_digests.h"
-#include "seeded_bytes.h"
 
 namespace zentavo {
 namespace {
@@ -28,12 +27,10 @@ TEST(DigestText, AgreesWithHashlibOnSeededMessages)
 TEST(DigestText, HashlibTableCoversEveryShortLengthAndLongMessages)
 {
     std::set<std::size_t> lengths;
-    for (const auto& reference : kReferenceDigests) {
+    for (const auto& reference : kReferenceDigests)
         lengths.insert(reference.length);
-    }
-    for (std::size_t length = 0; length <= 1100; ++length) {
+    for (std::size_t length = 0; length <= 1100; ++length)
         EXPECT_TRUE(lengths.contains(length)) << "no message of " << length << " bytes";
-    }
     EXPECT_GE(*lengths.rbegin(), std::size_t{3} << 20);
 }
 

@@ -50,25 +50,23 @@ TEST(MessageLength, BitCountOfLongMessagesFillsBothWords)
         {std::size_t{1} << 29, 1},         // the first that needs the high Word
         {(std::size_t{1} << 30) + 5, 2},   // the high Word's second bit
         {(std::size_t{3} << 29) + 58, 3},  // 58 more than a multiple of 64: a block of zero fill
-        {MaxMessageBytes, 3},              // the longest message there is
+        {kMaxMessageBytes, 3},             // the longest message there is
     };
     const unsigned char lastBytes[] = {0xA5, 0x5A, 0xC3};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
         PaddedMessage message(c.length);
-        const std::span<char> bytes = message.bytes();
+        const std::span<char> bytes = message.Bytes();
         ASSERT_EQ(bytes.size(), c.length);
         const std::span<const unsigned char> written(lastBytes, c.length % 4);
-        for (std::size_t k = 0; k < written.size(); ++k) {
+        for (std::size_t k = 0; k < written.size(); ++k)
             bytes[c.length - written.size() + k] = static_cast<char>(written[k]);
-        }
         const WordArray words = std::move(message).Finish();
         const std::vector<std::uint32_t> expected = ReferenceTail(c.length, written);
         ASSERT_GE(words.size(), expected.size());
         std::vector<std::uint32_t> tail;
-        for (std::size_t w = words.size() - expected.size(); w < words.size(); ++w) {
+        for (std::size_t w = words.size() - expected.size(); w < words.size(); ++w)
             tail.push_back(Bits(words[w]));
-        }
         EXPECT_EQ(tail, expected);
         EXPECT_EQ(tail.back(), c.high);
     }

@@ -18,9 +18,8 @@ namespace {
 
 void* Dirty(void* block, std::size_t size)
 {
-    if (block == nullptr) {
+    if (block == nullptr)
         throw std::bad_alloc();
-    }
     std::memset(block, 0xFF, size);
     return block;
 }
@@ -31,9 +30,8 @@ void* operator new(std::size_t size) { return Dirty(std::malloc(size == 0 ? 1 : 
 void* operator new(std::size_t size, std::align_val_t alignment)
 {
     void* block = nullptr;
-    if (posix_memalign(&block, static_cast<std::size_t>(alignment), size == 0 ? 1 : size) != 0) {
+    if (posix_memalign(&block, static_cast<std::size_t>(alignment), size == 0 ? 1 : size) != 0)
         block = nullptr;
-    }
     return Dirty(block, size);
 }
 void operator delete(void* block) noexcept { std::free(block); }
@@ -64,9 +62,8 @@ std::vector<std::uint32_t> ReferencePacking(const std::string& message)
 std::vector<std::uint32_t> Packed(const std::string& message)
 {
     std::vector<std::uint32_t> words;
-    for (const Word w : PackMessage(message)) {
+    for (const Word w : PackMessage(message))
         words.push_back(Bits(w));
-    }
     return words;
 }
 
@@ -99,9 +96,8 @@ TEST(MessagePacking, BytesGoLowestFirstAndLengthIsInBits)
     for (const OneBlockCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::uint32_t> expected(16, 0);
-        for (const auto& [index, bits] : c.words) {
+        for (const auto& [index, bits] : c.words)
             expected[index] = bits;
-        }
         EXPECT_EQ(Packed(c.message), expected);
     }
 }
@@ -137,9 +133,8 @@ TEST(MessagePacking, EveryWordIsWrittenAtEverySize)
     for (const std::size_t length : {std::size_t{1016}, std::size_t{70'008}, (std::size_t{5} << 20) + 56}) {
         SCOPED_TRACE(length);
         std::string message(length, '\0');
-        for (std::size_t k = 0; k < length; ++k) {
+        for (std::size_t k = 0; k < length; ++k)
             message[k] = static_cast<char>(k % 251);
-        }
         EXPECT_EQ(Packed(message), ReferencePacking(message));
     }
 }
@@ -159,7 +154,7 @@ TEST(MessagePacking, RejectsMessagesWhoseLengthOverflowsAWord)
             static_cast<void>(PackMessage(std::string_view(static_cast<const char*>(pages), size)));
             ADD_FAILURE() << "no WordError";
         } catch (const WordError& error) {
-            EXPECT_EQ(error.code(), 6);
+            EXPECT_EQ(error.Code(), 6);
         }
     }
     munmap(pages, mapped);

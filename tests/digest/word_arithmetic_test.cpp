@@ -97,137 +97,57 @@ TEST(WordArithmetic, EdgeCases)
     }
 }
 
-// Many Words, every valid count, against unsigned 32-bit arithmetic. The
-// sanitizer build runs this too, so an intermediate leaving the signed range
-// on any of these inputs fails there.
+// Words at the edges of the sign bit and bit 30, and their neighbours.
+constexpr std::uint32_t kEdgeWords[] = {
+    0x00000000, 0x00000001, 0x00000002, 0x3FFFFFFE, 0x3FFFFFFF, 0x40000000, 0x40000001, 0x7FFFFFFE, 0x7FFFFFFF,
+    0x80000000, 0x80000001, 0xBFFFFFFF, 0xC0000000, 0xC0000001, 0xFFFFFFFE, 0xFFFFFFFF, 0x55555555, 0xAAAAAAAA,
+};
+
+// Many Words, every valid count, against unsigned 32-bit arithmetic: the
+// edge Words, each with every count and each pair of them summed, then
+// random ones. The sanitizer build runs this too, so an intermediate leaving
+// the signed range on any of these inputs fails there.
 TEST(WordArithmetic, AgreesWithUnsignedArithmetic)
 {
-    // The edge Words, a few to a line.
-    // clang-format off
-    std::vector<Word> values = {0, 1, -1, 2, 0x3FFFFFFF, 0x40000000, 0x7FFFFFFF,
-                                std::numeric_limits<Word>::min(), FromBits(0xC0000000),
-                                FromBits(0xBFFFFFFF), FromBits(0x80000001)};
-    // clang-format on
+    std::vector<Word> values;
+    for (const std::uint32_t edge : kEdgeWords)
+        values.push_back(FromBits(edge));
     std::mt19937 random(20260101);
     std::uniform_int_distribution<std::uint32_t> anyBits;
-    while (values.size() < 4096) {
+    while (values.size() < (1 << 16))
         values.push_back(FromBits(anyBits(random)));
-    }
 
     for (std::size_t i = 0; i < values.size(); ++i) {
         const Word v = values[i];
         const Word w = values[(i * 7 + 3) % values.size()];
         for (int n = 0; n <= 31; ++n) {
-            ASSERT_EQ(ShiftLeft(v, n), ReferenceShiftLeft(v, n)) << std::hex << v << " << " << n;
-            ASSERT_EQ(ShiftRight(v, n), ReferenceShiftRight(v, n)) << std::hex << v << " >> " << n;
+            ASSERT_EQ(ShiftLeft(v, n), ReferenceShiftLeft(v, n)) << std::hex << v << " << " << std::dec << n;
+            ASSERT_EQ(ShiftRight(v, n), ReferenceShiftRight(v, n)) << std::hex << v << " >> " << std::dec << n;
             if (n >= 1) {
-                ASSERT_EQ(RotateLeft(v, n), ReferenceRotateLeft(v, n)) << std::hex << v << " <<< " << n;
+                ASSERT_EQ(RotateLeft(v, n), ReferenceRotateLeft(v, n)) << std::hex << v << " <<< " << std::dec << n;
             }
         }
         ASSERT_EQ(AddWords(v, w), ReferenceAdd(v, w)) << std::hex << v << " + " << w;
         ASSERT_EQ(AddWords(w, v), ReferenceAdd(v, w)) << std::hex << w << " + " << v;
     }
-    // Each pair of the special values, whose bits 30 and 31 take every combination.
-    for (std::size_t i = 0; i < 11; ++i) {
-        for (std::size_t j = 0; j < 11; ++j) {
-            ASSERT_EQ(AddWords(values[i], values[j]), ReferenceAdd(values[i], values[j]))
-                << std::hex << values[i] << " + " << values[j];
-        }
+    // Each pair of the edge Words, whose bits 30 and 31 take every combination.
+    for (const std::uint32_t x : kEdgeWords) {
+        for (const std::uint32_t y : kEdgeWords)
+            ASSERT_EQ(Bits(AddWords(FromBits(x), FromBits(y))), x + y) << std::hex << x << " + " << y;
     }
-}
-
-// The first forms of ShiftLeft and AddWords, written out case by case: a
-// masked product with the sign bit set by OR, and a sum of the low 30 bits
-// whose bits 30 and 31 are set by cases. They keep the same signed-word rules,
-// so the sanitizer build checks them as well, and the faster forms must give
-// the same Word for every input.
-Word MaskedMultiplyShiftLeft(Word value, int count)
-{
-    if (count == 0) {
-        return value;
-    }
-    if (count == 31) {
-        return (value & 1) != 0 ? std::numeric_limits<Word>::min() : 0;
-    }
-    const auto k = static_cast<std::size_t>(count);
-    // Bit 31 - k lands in the sign position.
-    if ((value & PowerTable[31 - k]) != 0) {
-        return ((value & LowMaskTable[30 - k]) * PowerTable[k]) | std::numeric_limits<Word>::min();
-    }
-    return (value & LowMaskTable[31 - k]) * PowerTable[k];
-}
-
-Word BitThirtySplitAddWords(Word x, Word y)
-{
-    const Word signBit = WordOf(0x80000000);
-    const Word bit30 = WordOf(0x40000000);
-    const Word x8 = x & signBit;
-    const Word y8 = y & signBit;
-    const Word x4 = x & bit30;
-    const Word y4 = y & bit30;
-    // At most 0x7FFFFFFE; a carry out of the low 30 bits lands in bit 30.
-    Word r = (x & WordOf(0x3FFFFFFF)) + (y & WordOf(0x3FFFFFFF));
-    if ((x4 & y4) != 0) {
-        r = r ^ signBit ^ x8 ^ y8;
-    } else if ((x4 | y4) != 0) {
-        if ((r & bit30) != 0) {
-            r = r ^ WordOf(0xC0000000) ^ x8 ^ y8;
-        } else {
-            r = r ^ bit30 ^ x8 ^ y8;
-        }
-    } else {
-        r = r ^ x8 ^ y8;
-    }
-    return r;
-}
-
-// Words at the edges of the sign bit and bit 30, and their neighbours.
-constexpr std::uint32_t EdgeWords[] = {
-    0x00000000, 0x00000001, 0x00000002, 0x3FFFFFFE, 0x3FFFFFFF, 0x40000000, 0x40000001, 0x7FFFFFFE, 0x7FFFFFFF,
-    0x80000000, 0x80000001, 0xBFFFFFFF, 0xC0000000, 0xC0000001, 0xFFFFFFFE, 0xFFFFFFFF, 0x55555555, 0xAAAAAAAA,
-};
-
-TEST(WordArithmetic, AddWordsAgreesWithTheBitThirtySplit)
-{
-    for (const std::uint32_t x : EdgeWords) {
-        for (const std::uint32_t y : EdgeWords) {
-            ASSERT_EQ(AddWords(FromBits(x), FromBits(y)), BitThirtySplitAddWords(FromBits(x), FromBits(y)))
-                << std::hex << x << " + " << y;
-        }
-    }
-    std::mt19937 random(9);
-    std::uniform_int_distribution<std::uint32_t> anyBits;
     for (int i = 0; i < (1 << 21); ++i) {
         const Word x = FromBits(anyBits(random));
         const Word y = FromBits(anyBits(random));
-        ASSERT_EQ(AddWords(x, y), BitThirtySplitAddWords(x, y)) << std::hex << x << " + " << y;
-    }
-}
-
-TEST(WordArithmetic, ShiftLeftAgreesWithTheMaskedMultiply)
-{
-    std::vector<Word> values;
-    for (const std::uint32_t edge : EdgeWords) {
-        values.push_back(FromBits(edge));
-    }
-    std::mt19937 random(31);
-    std::uniform_int_distribution<std::uint32_t> anyBits;
-    while (values.size() < (1 << 16)) {
-        values.push_back(FromBits(anyBits(random)));
-    }
-    for (const Word v : values) {
-        for (int n = 0; n <= 31; ++n) {
-            ASSERT_EQ(ShiftLeft(v, n), MaskedMultiplyShiftLeft(v, n)) << std::hex << v << " << " << std::dec << n;
-        }
+        ASSERT_EQ(AddWords(x, y), ReferenceAdd(x, y)) << std::hex << x << " + " << y;
     }
 }
 
 // The sum of three, which fixes the sign bit once, against unsigned addition.
 TEST(WordArithmetic, ThreeWordSumAgreesWithUnsignedAddition)
 {
-    for (const std::uint32_t x : EdgeWords) {
-        for (const std::uint32_t y : EdgeWords) {
-            for (const std::uint32_t z : EdgeWords) {
+    for (const std::uint32_t x : kEdgeWords) {
+        for (const std::uint32_t y : kEdgeWords) {
+            for (const std::uint32_t z : kEdgeWords) {
                 ASSERT_EQ(Bits(AddWords(FromBits(x), FromBits(y), FromBits(z))), x + y + z)
                     << std::hex << x << " + " << y << " + " << z;
             }
@@ -251,7 +171,7 @@ void ExpectOverflow(Operation operation)
         static_cast<void>(operation());
         ADD_FAILURE() << "no WordError";
     } catch (const WordError& error) {
-        EXPECT_EQ(error.code(), 6);
+        EXPECT_EQ(error.Code(), 6);
     }
 }
 

@@ -15,7 +15,6 @@
 // of the X clipboard that finds it open, so the cases ask for the text only
 // once the sequence number has moved on, after wine has changed it.
 #include <windows.h>
-
 #include <fcntl.h>
 #include <io.h>
 

@@ -3,12 +3,13 @@
 // 96 DPI, or, with --font-pixels EM, where a font of that em puts them there.
 //
 // Usage: print_layout [--font-pixels EM]
+#include "window/input_box_limit.h"
+#include "window/layout.h"
+
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
-
-#include "window/layout.h"
 
 namespace {
 

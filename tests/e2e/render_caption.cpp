@@ -43,9 +43,8 @@ std::string InkRows(const QString& text, const QFont& font, QColor background, Q
     std::string rows;
     for (int y = 0; y < image.height(); ++y) {
         rows += y == 0 ? "\"" : ", \"";
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < image.width(); ++x)
             rows += Luma(image.pixel(x, y)) < kInkLuma ? '#' : '.';
-        }
         rows += '"';
     }
     return rows;

@@ -8,7 +8,6 @@
 //
 // Window ids are decimal or 0x-prefixed hex. Exit status 0 on success.
 #include <X11/Xlib.h>
-
 #include <poll.h>
 #include <unistd.h>
 

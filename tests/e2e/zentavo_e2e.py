@@ -32,21 +32,12 @@ from images import (INK_LUMA, Image, best_overlap, contrast_ratio, decode_pictur
 from layout import Layout
 from x_session import CEILING, SCREEN_HEIGHT, SCREEN_WIDTH, Session
 
-# Captions and sizes as the window must show them; the layout table is checked
-# against these, so a slip in the table cannot pass for the truth.
-CAPTIONS = {
-    "Command1": "转换",
-    "Command2": "清空",
-    "Command3": "退出",
-    "Frame1": "输入框",
-    "Frame2": "MD5加密后",
-}
-# The credit line: the maker, then the web address on a line of its own.
-CREDIT_LINES = ("Zentavo 项目制作", "https://zentavo.example.org/")
-CLIENT_SIZE = (457, 305)
-BANNER_SIZE = (456, 76)
-WHITE = (0xFF, 0xFF, 0xFF)
-BUTTON_FACE = (0xE0, 0xE0, 0xE0)
+# Captions, sizes and colours as the window must show them; the layout table is
+# checked against these, so a slip in the table cannot pass for the truth.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from expected_window import (BANNER_SIZE, BUTTON_FACE, CAPTIONS, CLIENT_SIZE, CREDIT_LINES, NAMES, TITLE,  # noqa: E402
+                             WHITE)
+
 CAPTION_MATCH = 0.97    # least ink overlap of a caption with its reference drawing
 
 
@@ -63,6 +54,11 @@ def gb18030_2022(text):
     # hundreds of megabytes, character by character, would take many gigabytes.
     runs = re.split("(%s)" % "|".join(map(re.escape, GB18030_2022_MOVED)), text)
     return b"".join(GB18030_2022_MOVED.get(run) or run.encode("gb18030") for run in runs)
+
+
+def hex_rgb(rgb):
+    """A colour as the caption tools take it: RRGGBB."""
+    return "%02X%02X%02X" % rgb
 
 
 def expected_digest(text):
@@ -511,12 +507,12 @@ def check_captions(session, image):
     areas = {}
     for name in layout.names("button"):
         left, top, width, height = layout.rects[name]
-        areas[name] = ("button", "E0E0E0", session.scaled((left + 2, top + 2, width - 4, height - 4)))
+        areas[name] = ("button", hex_rgb(BUTTON_FACE), session.scaled((left + 2, top + 2, width - 4, height - 4)))
     for name in layout.names("frame"):
         left, top, width, _ = layout.rects[name]
         # Above the text box inside, and the focus frame that may lie round it.
         box, = [n for n, c in layout.controls.items() if c["parent"] == name]
-        areas[name] = ("frame", "FFFFFF", session.scaled((left + 1, top, width - 2, layout.rects[box][1] - top - 2)))
+        areas[name] = ("frame", hex_rgb(WHITE), session.scaled((left + 1, top, width - 2, layout.rects[box][1] - top - 2)))
     for kind, background in {(a[0], a[1]) for a in areas.values()}:
         names = [n for n, a in areas.items() if a[:2] == (kind, background)]
         glyphs = session.front_end.reference_glyphs(session, kind, background, [CAPTIONS[n] for n in names])
@@ -614,8 +610,8 @@ def case_screenshot(session):
         ring = [rgb for x, y, rgb in image.pixels((left + 3, top + 3, width - 6, height - 6))
                 if x < left + 7 or x >= left + width - 7 or y < top + 6 or y >= top + height - 6]
         face = sum(1 for rgb in ring if rgb == BUTTON_FACE)
-        check(face >= 0.9 * len(ring), "%s: only %d of %d margin pixels are E0E0E0"
-              % (name, face, len(ring)))
+        check(face >= 0.9 * len(ring), "%s: only %d of %d margin pixels are %s"
+              % (name, face, len(ring), hex_rgb(BUTTON_FACE)))
         # The caption: dark pixels inside the button's middle.
         ink = sum(1 for _, _, rgb in image.pixels((left + 8, top + 5, width - 16, height - 10))
                   if luma(rgb) < INK_LUMA)
@@ -640,11 +636,11 @@ def case_screen_reader(session):
     the focus stays on the button, and nothing when the input box is empty."""
     session.start_program(session.start_screen_reader())
     # Orca follows the focus, which starts in the input box.
-    said = session.wait_spoken(lambda s: "输入框" in s, "the input box, where the focus starts")
+    said = session.wait_spoken(lambda s: NAMES["Text1"] in s, "the input box, where the focus starts")
     # The window is a frame named by its title, which Orca's "read the title" speaks.
     windows = session.accessible_windows()
     print("  on the accessibility bus: %r" % windows)
-    check(windows == [{"role": "frame", "name": "Zentavo"}],
+    check(windows == [{"role": "frame", "name": TITLE}],
           "the window is not a frame named Zentavo on the accessibility bus: %r" % windows)
     renamed = session.listen_accessible("object:property-change:accessible-name")
 
@@ -652,9 +648,9 @@ def case_screen_reader(session):
         """Tab from the input box, which holds `text`, to 转换 and Space on it;
         how many things Orca has said once it has spoken the digest."""
         session.key("Tab")
-        said = session.wait_spoken(lambda s: s.startswith("转换"), "the button Tab moves to", said)
+        said = session.wait_spoken(lambda s: s.startswith(NAMES["Command1"]), "the button Tab moves to", said)
         session.key("space")
-        spoken = "MD5加密后 " + expected_digest(text)
+        spoken = NAMES["Text2"] + " " + expected_digest(text)
         said = session.wait_spoken(lambda s: spoken in s, repr(spoken), said)
         print("  Orca said %r" % session.spoken()[said - 1])
         return said
@@ -670,13 +666,13 @@ def case_screen_reader(session):
     # Another text's digest is spoken as the first was: Orca learns the
     # notification's new name, rather than speaking the name it knew.
     session.key("shift+Tab")
-    said = session.wait_spoken(lambda s: "输入框" in s, "the input box Shift+Tab moves back to", said)
+    said = session.wait_spoken(lambda s: NAMES["Text1"] in s, "the input box Shift+Tab moves back to", said)
     session.key("End")
     session.type("d")
     said = convert("abcd", said)
     # Each digest renamed the notification, which is how a screen reader that
     # keeps names learns the new one.
-    notices = ["MD5加密后 " + expected_digest(text) for text in ("abc", "abcd")]
+    notices = [NAMES["Text2"] + " " + expected_digest(text) for text in ("abc", "abcd")]
     wait_for(lambda: len(renamed_notification()) >= len(notices),
              lambda: "the notification to be renamed to each digest; names changed: %r" % renamed())
     check(renamed_notification() == notices,
@@ -685,13 +681,13 @@ def case_screen_reader(session):
     # Cleared, then Convert on the empty box; the next button's name, which
     # Orca speaks after all that came before, closes what Convert might say.
     session.key("Tab")
-    said = session.wait_spoken(lambda s: s.startswith("清空"), "the next button", said)
+    said = session.wait_spoken(lambda s: s.startswith(NAMES["Command2"]), "the next button", said)
     session.key("space", "shift+Tab")
-    said = session.wait_spoken(lambda s: s.startswith("转换"), "the button Shift+Tab moves back to", said)
+    said = session.wait_spoken(lambda s: s.startswith(NAMES["Command1"]), "the button Shift+Tab moves back to", said)
     session.key("space", "Tab")
-    closed = session.wait_spoken(lambda s: s.startswith("清空"), "the next button again", said)
+    closed = session.wait_spoken(lambda s: s.startswith(NAMES["Command2"]), "the next button again", said)
     after_empty = session.spoken()[said:closed]
-    check(not any("MD5加密后" in s for s in after_empty),
+    check(not any(NAMES["Text2"] in s for s in after_empty),
           "Orca announced something for an empty input box: %r" % after_empty)
 
 
@@ -713,7 +709,7 @@ def case_screen_reader_huge_paste(session):
     session.set_clipboard(text)
     env = session.start_screen_reader()
     session.start_program(env)
-    said = session.wait_spoken(lambda s: "输入框" in s, "the input box, where the focus starts")
+    said = session.wait_spoken(lambda s: NAMES["Text1"] in s, "the input box, where the focus starts")
     text_changes = session.listen_accessible("object:text-changed")
 
     session.key("ctrl+v")
@@ -723,7 +719,7 @@ def case_screen_reader_huge_paste(session):
     said_length = []
 
     def reports_the_whole_text():
-        said_length[:] = [session.atspi_probe("length", "Zentavo", "输入框")]
+        said_length[:] = [session.atspi_probe("length", TITLE, NAMES["Text1"])]
         return said_length[0] == (0, str(len(text)))
 
     wait_for(reports_the_whole_text, lambda: "the registry's tree to report the input box's %d characters, "
@@ -736,9 +732,9 @@ def case_screen_reader_huge_paste(session):
              "the listener to hear a character typed after the paste")
 
     session.key("Tab")
-    said = session.wait_spoken(lambda s: s.startswith("转换"), "the button Tab moves to", said)
+    said = session.wait_spoken(lambda s: s.startswith(NAMES["Command1"]), "the button Tab moves to", said)
     session.key("space")
-    spoken = "MD5加密后 " + expected_digest(text)
+    spoken = NAMES["Text2"] + " " + expected_digest(text)
     said = session.wait_spoken(lambda s: spoken in s, repr(spoken), said)
     print("  Orca said %r" % session.spoken()[said - 1])
 

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("an empty box did not leave things unchanged");
         return 0;
     }
-    if (result.outcome != zentavo::ConvertOutcome::Digest || result.notice() != nullptr)
+    if (result.outcome != zentavo::ConvertOutcome::Digest || result.NoticeToShow() != nullptr)
         Fail("a short text gave no digest");
     if (result.digest != OpenSslDigest(zentavo::MessageBytesOneByOne(text)))
         Fail("the digest is not the MD5 of the text's bytes");

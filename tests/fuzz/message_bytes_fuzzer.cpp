@@ -136,12 +136,12 @@ constexpr std::uint32_t kFirstSupplementaryIndex = 189000;
 void CheckCode(const Character& character, const std::string& code, std::size_t at,
                std::vector<std::pair<char32_t, std::uint32_t>>& fourByteBmp)
 {
-    if (character.kind == CharacterKind::kLineBreak) {
+    if (character.kind == CharacterKind::LineBreak) {
         if (code != "\r\n")
             Fail("a line break is not CR LF", at);
         return;
     }
-    if (character.kind == CharacterKind::kLoneSurrogate) {
+    if (character.kind == CharacterKind::LoneSurrogate) {
         if (code != "\x1A")
             Fail("a lone surrogate is not SUB", at);
         return;
@@ -213,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckCode(character, code, characters, fourByteBmp);
         expected += code;
         ++characters;
-        breaks += character.kind == CharacterKind::kLineBreak ? 1 : 0;
+        breaks += character.kind == CharacterKind::LineBreak ? 1 : 0;
     });
     CheckFourByteOrder(fourByteBmp);
 

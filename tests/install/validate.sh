@@ -65,9 +65,10 @@ if [ -f "$manual" ]; then
     [ -z "$report" ] || fail "groff -ww: $report"
     # What it must tell: the captions the window shows, and that the program takes no options.
     page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$manual" 2>/dev/null)
-    for caption in 输入框 MD5加密后 转换 清空 退出; do
+    captions=$(python3 "$(dirname "$0")/../support/expected_window.py" captions)
+    while read -r caption; do
         grep -Fq "$caption" <<<"$page" || fail "the manual page does not name the caption $caption"
-    done
+    done <<<"$captions"
     grep -q '^OPTIONS' <<<"$page" || fail "the manual page has no OPTIONS section"
 else
     fail "no manual page at ${manual#"$stage"/}"

@@ -2,7 +2,7 @@
 licence and the Chinese guide, at the top of the archive, as Windows shows them,
 every entry dated the source date, and the SHA256SUMS beside it.
 
-Usage: check_zip.py CPACK BUILD_DIR WORK_DIR PROGRAM.exe DISPLAY_VERSION WEB_ADDRESS SOURCE_DATE_EPOCH
+Usage: check_zip.py CPACK BUILD_DIR WORK_DIR PROGRAM.exe DISPLAY_VERSION SOURCE_DATE_EPOCH
 """
 
 import hashlib
@@ -17,10 +17,12 @@ import zipfile
 from pathlib import Path
 
 SOURCE = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(SOURCE / "tests" / "support"))
+from expected_window import CAPTIONS, WEB_ADDRESS
 
 CPACK = ""
 BUILD = WORK = PROGRAM = Path()
-DISPLAY_VERSION = WEB_ADDRESS = ""
+DISPLAY_VERSION = ""
 SOURCE_DATE = 0
 
 GUIDE = "使用说明.txt"
@@ -83,7 +85,7 @@ class WindowsZip(unittest.TestCase):
         self.assertTrue(data.startswith(UTF8_BOM), "Notepad before Windows 10 needs the BOM")
         text = self.guide_text()
         for phrase in [f"Zentavo {DISPLAY_VERSION}", "GB18030-2022", "CR LF", "GetEncoding(54936)",
-                       "Windows 7 SP1", "900150983cd24fb0d6963f7d28e17f72", WEB_ADDRESS, "转换"]:
+                       "Windows 7 SP1", "900150983cd24fb0d6963f7d28e17f72", WEB_ADDRESS, CAPTIONS["Command1"]]:
             with self.subTest(phrase=phrase):
                 self.assertIn(phrase, text)
 
@@ -188,9 +190,9 @@ class WindowsZip(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 8:
+    if len(sys.argv) != 7:
         sys.exit(__doc__.strip().splitlines()[4])
     CPACK = sys.argv[1]
     BUILD, WORK, PROGRAM = Path(sys.argv[2]), Path(sys.argv[3]), Path(sys.argv[4])
-    DISPLAY_VERSION, WEB_ADDRESS, SOURCE_DATE = sys.argv[5], sys.argv[6], int(sys.argv[7])
+    DISPLAY_VERSION, SOURCE_DATE = sys.argv[5], int(sys.argv[6])
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,14 +1,13 @@
 // The pictures reach a program that links zentavo_resources through Qt's
 // resource system, and Qt's own readers accept them.
 
-#include <gtest/gtest.h>
-
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
 #include <QSize>
+#include <gtest/gtest.h>
 
 #include <array>
 

@@ -3,11 +3,13 @@
 // by the version API, the resource loader and the manifest's activation context.
 #define STRICT
 #define WIN32_LEAN_AND_MEAN
+#include "resources/resource_ids.h"
+#include "resources/version.h"
+
 #include <windows.h>
 #include <commctrl.h>
-#include <objbase.h>
-
 #include <gtest/gtest.h>
+#include <objbase.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,9 +18,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "resources/resource_ids.h"
-#include "resources/version.h"
 
 namespace {
 
@@ -46,9 +45,8 @@ std::wstring VersionString(std::vector<std::uint8_t>& block, std::wstring_view k
     const std::wstring query = L"\\StringFileInfo\\080404B0\\" + std::wstring(key);
     wchar_t* text = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &length)) {
+    if (!VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &length))
         return L"(missing)";
-    }
     return std::wstring(text);
 }
 
@@ -149,9 +147,8 @@ std::wstring ManifestSetting(const wchar_t* settingsNamespace, const wchar_t* na
 {
     wchar_t value[128] = {};
     SIZE_T written = 0;
-    if (!QueryActCtxSettingsW(0, nullptr, settingsNamespace, name, value, std::size(value), &written)) {
+    if (!QueryActCtxSettingsW(0, nullptr, settingsNamespace, name, value, std::size(value), &written))
         return L"(missing)";
-    }
     return value;
 }
 

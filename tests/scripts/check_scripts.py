@@ -32,6 +32,8 @@ SOURCE = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)
 WINE = os.path.join(SOURCE, "tests", "wine")
 # The end-to-end harness's private display, for run.sh's window.
 sys.path.insert(0, os.path.join(SOURCE, "tests", "e2e"))
+sys.path.insert(0, os.path.join(SOURCE, "tests", "support"))
+from expected_window import CLIENT_SIZE
 from x_session import start_xvfb
 
 CEILING = 1200      # seconds for a whole script run, builds included
@@ -280,11 +282,12 @@ def check_screenshots(release_tree, exe, work):
     argv = [sys.executable, "scripts/take_screenshots.py", "--release-tree", release_tree, "--output-dir", pictures,
             "--work-dir", os.path.join(work, "sessions")] + (["--windows-exe", exe] if exe != "-" else [])
     said = run_script(argv + front_ends, work)
+    size = "%dx%d" % CLIENT_SIZE
     for front_end, name in [("qt", "screenshot.png"), ("win32", "screenshot-win32.png")][:len(front_ends)]:
-        match_lines(r"%s: .*%s, 457x305, 中文 and its digest bcce109775e8e1972e9f5fcda3e12895$"
-                    % (front_end, re.escape(name)), said, 1)
-        if png_size(os.path.join(pictures, name)) != (457, 305):
-            fail("%s is not a picture of the 457x305 client area" % name)
+        match_lines(r"%s: .*%s, %s, 中文 and its digest bcce109775e8e1972e9f5fcda3e12895$"
+                    % (front_end, re.escape(name), size), said, 1)
+        if png_size(os.path.join(pictures, name)) != CLIENT_SIZE:
+            fail("%s is not a picture of the %s client area" % (name, size))
 
 
 # What each section of the notes shows beside its stamp, by the shape of its lines.

@@ -142,7 +142,7 @@ AllocationLimit::~AllocationLimit()
     g_onRefusal.store(nullptr);
 }
 
-std::size_t AllocationLimit::refusals() const { return g_refusals.load() - m_refusalsBefore; }
+std::size_t AllocationLimit::Refusals() const { return g_refusals.load() - m_refusalsBefore; }
 
 std::size_t HeapInUse() { return g_inUse.load(); }
 std::size_t HeapPeak() { return g_peak.load(); }

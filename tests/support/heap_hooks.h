@@ -21,7 +21,7 @@ public:
     AllocationLimit& operator=(const AllocationLimit&) = delete;
 
     // How many requests were refused while it lived.
-    [[nodiscard]] std::size_t refusals() const;
+    [[nodiscard]] std::size_t Refusals() const;
 
 private:
     std::function<void()> m_onRefusal;

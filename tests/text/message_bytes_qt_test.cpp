@@ -8,7 +8,6 @@
 
 #include <QString>
 #include <QStringEncoder>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 namespace zentavo {
 
 // What one character of a box's text is to the rule.
-enum class CharacterKind { kLineBreak, kLoneSurrogate, kScalarValue };
+enum class CharacterKind { LineBreak, LoneSurrogate, ScalarValue };
 
 struct Character {
     CharacterKind kind;
@@ -35,19 +35,19 @@ void ForEachCharacter(std::u16string_view text, Visit visit)
         const char16_t unit = text[i];
         const bool hasNext = i + 1 < text.size();
         if (unit == u'\r' && hasNext && text[i + 1] == u'\n') {
-            visit(Character{CharacterKind::kLineBreak, 0});
+            visit(Character{CharacterKind::LineBreak, 0});
             ++i;
         } else if (unit == u'\r' || unit == u'\n' || unit == 0x2028 || unit == 0x2029) {
-            visit(Character{CharacterKind::kLineBreak, 0});
+            visit(Character{CharacterKind::LineBreak, 0});
         } else if (isHigh(unit) && hasNext && isLow(text[i + 1])) {
             const char32_t highBits = char32_t{unit} - char32_t{0xD800};
             const char32_t lowBits = char32_t{text[i + 1]} - char32_t{0xDC00};
-            visit(Character{CharacterKind::kScalarValue, 0x10000 + (highBits << 10) + lowBits});
+            visit(Character{CharacterKind::ScalarValue, 0x10000 + (highBits << 10) + lowBits});
             ++i;
         } else if (isHigh(unit) || isLow(unit)) {
-            visit(Character{CharacterKind::kLoneSurrogate, 0});
+            visit(Character{CharacterKind::LoneSurrogate, 0});
         } else {
-            visit(Character{CharacterKind::kScalarValue, unit});
+            visit(Character{CharacterKind::ScalarValue, unit});
         }
     }
 }
@@ -56,11 +56,11 @@ void ForEachCharacter(std::u16string_view text, Visit visit)
 [[nodiscard]] inline std::string CharacterBytes(const Character& character)
 {
     switch (character.kind) {
-    case CharacterKind::kLineBreak:
+    case CharacterKind::LineBreak:
         return "\r\n";
-    case CharacterKind::kLoneSurrogate:
+    case CharacterKind::LoneSurrogate:
         return "\x1A";
-    case CharacterKind::kScalarValue:
+    case CharacterKind::ScalarValue:
         break;
     }
     return Code(character.scalarValue);

@@ -1,7 +1,8 @@
+#include "text/message_bytes.h"
+
 #include "tests/text/gb18030_cases.h"
 #include "tests/text/message_bytes_reference.h"
 #include "text/gb18030.h"
-#include "text/message_bytes.h"
 
 #include <gtest/gtest.h>
 

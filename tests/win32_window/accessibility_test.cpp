@@ -2,6 +2,7 @@
 // window, in-process: each control read through Active Accessibility as a
 // screen reader reads it, the events that tell of a new digest, the colours
 // the window draws in, and the digest on one line of the output box.
+#include "tests/support/expected_window.h"
 #include "tests/win32_window/message_pump.h"
 #include "tests/win32_window/window_fixture.h"
 #include "tests/win32_window/window_pixels.h"
@@ -12,10 +13,9 @@
 #include "window/win32/window_text.h"
 
 #include <windows.h>
+#include <gtest/gtest.h>
 #include <oleacc.h>
 #include <uiautomationcore.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
@@ -32,6 +32,8 @@ using zentavo::ControlId;
 using zentavo::testing::ClientRectOf;
 using zentavo::testing::PixelsOf;
 using zentavo::testing::PumpMessages;
+using zentavo::testing::Utf8Of;
+using zentavo::testing::WideOf;
 using zentavo::win32::ComPointer;
 using zentavo::win32::WindowText;
 
@@ -127,13 +129,13 @@ protected:
         g_uia = {};
         g_highContrast = false;
         WindowTest::SetUp();
-        g_uia.output = control(ControlId::Text2);
+        g_uia.output = Control(ControlId::Text2);
     }
 
     // Space on a focused button, as the keyboard presses it.
     void PressSpace(ControlId id) const
     {
-        const HWND button = control(id);
+        const HWND button = Control(id);
         SetFocus(button);
         // The key's scan code and repeat count, and for its release the
         // previous-state and transition bits.
@@ -193,33 +195,18 @@ protected:
 
 TEST_F(AccessibleWindowTest, ScreenReadersReadEachControlsNameWithTheSystemsRoleAndState)
 {
-    struct Expected {
-        ControlId id;
-        const wchar_t* name;
-    };
-    const Expected expected[] = {
-        {ControlId::Text1, L"输入框"},
-        {ControlId::Text2, L"MD5加密后"},
-        {ControlId::Image1, L"Zentavo：MD5 摘要工具 · 文本转换为 32 位十六进制摘要"},
-        {ControlId::Command1, L"转换"},
-        {ControlId::Command2, L"清空"},
-        {ControlId::Command3, L"退出"},
-        {ControlId::Frame1, L"输入框"},
-        {ControlId::Frame2, L"MD5加密后"},
-        {ControlId::Label1, L"Zentavo 项目制作\nhttps://zentavo.example.org/"},
-    };
-    for (const Expected& row : expected) {
+    for (const zentavo::expected::Control& row : zentavo::expected::kControls) {
         SCOPED_TRACE(std::string(zentavo::LayoutOf(row.id).name));
-        const ComPointer<IAccessible> read = AccessibleOf(control(row.id));
-        const ComPointer<IAccessible> standard = StandardAccessibleOf(control(row.id));
+        const ComPointer<IAccessible> read = AccessibleOf(Control(row.id));
+        const ComPointer<IAccessible> standard = StandardAccessibleOf(Control(row.id));
         ASSERT_TRUE(read && standard);
-        EXPECT_EQ(NameOf(*read), row.name);
+        EXPECT_EQ(Utf8Of(NameOf(*read)), row.name);
         EXPECT_EQ(RoleOf(*read), RoleOf(*standard));
         EXPECT_EQ(StateOf(*read), StateOf(*standard));
     }
     // The boxes stay text, the output box read-only.
-    const ComPointer<IAccessible> input = AccessibleOf(control(ControlId::Text1));
-    const ComPointer<IAccessible> output = AccessibleOf(control(ControlId::Text2));
+    const ComPointer<IAccessible> input = AccessibleOf(Control(ControlId::Text1));
+    const ComPointer<IAccessible> output = AccessibleOf(Control(ControlId::Text2));
     EXPECT_EQ(RoleOf(*input), ROLE_SYSTEM_TEXT);
     EXPECT_EQ(RoleOf(*output), ROLE_SYSTEM_TEXT);
     EXPECT_EQ(StateOf(*input) & STATE_SYSTEM_READONLY, 0);
@@ -227,7 +214,7 @@ TEST_F(AccessibleWindowTest, ScreenReadersReadEachControlsNameWithTheSystemsRole
     // The object a screen reader gets still knows its window.
     HWND found = nullptr;
     EXPECT_EQ(WindowFromAccessibleObject(input.get(), &found), S_OK);
-    EXPECT_EQ(found, control(ControlId::Text1));
+    EXPECT_EQ(found, Control(ControlId::Text1));
 }
 
 // The events of one kind a screen reader hears from this program's windows,
@@ -244,7 +231,7 @@ public:
     HeardEvents(const HeardEvents&) = delete;
     HeardEvents& operator=(const HeardEvents&) = delete;
 
-    [[nodiscard]] bool hooked() const { return m_hook != nullptr; }
+    [[nodiscard]] bool Hooked() const { return m_hook != nullptr; }
 
     // Every event heard up to a marker raised now on marker: the events come
     // in order, so what came before it is all that came.
@@ -292,8 +279,8 @@ public:
     ValuesOnChange(const ValuesOnChange&) = delete;
     ValuesOnChange& operator=(const ValuesOnChange&) = delete;
 
-    [[nodiscard]] bool hooked() const { return m_hook != nullptr; }
-    [[nodiscard]] const std::vector<std::wstring>& read() const { return s_read; }
+    [[nodiscard]] bool Hooked() const { return m_hook != nullptr; }
+    [[nodiscard]] const std::vector<std::wstring>& Read() const { return s_read; }
 
 private:
     static void CALLBACK Read(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD)
@@ -324,13 +311,13 @@ TEST_F(AccessibleWindowTest, ConvertShowsTheDigestBeforeItTellsScreenReaders)
     // A screen reader reads the box's value when told it changed, and
     // Narrator's notification comes with the text; either must find the
     // new digest in the box, not what it held before.
-    const ValuesOnChange values(control(ControlId::Text2));
-    ASSERT_TRUE(values.hooked());
+    const ValuesOnChange values(Control(ControlId::Text2));
+    ASSERT_TRUE(values.Hooked());
     SetTexts(L"abc", L"earlier");
     PressSpace(ControlId::Command1);
     const std::wstring digest = L"900150983cd24fb0d6963f7d28e17f72";
-    ASSERT_EQ(text2(), digest);
-    EXPECT_EQ(values.read(), std::vector<std::wstring>{digest});
+    ASSERT_EQ(Text2(), digest);
+    EXPECT_EQ(values.Read(), std::vector<std::wstring>{digest});
     EXPECT_EQ(g_uia.shownMeanwhile, std::vector<std::wstring>{digest});
 }
 
@@ -338,12 +325,12 @@ TEST_F(AccessibleWindowTest, ConvertTellsScreenReadersOfTheDigestWhileTheFocusSt
 {
     const HeardEvents changes(EVENT_OBJECT_VALUECHANGE);
     const HeardEvents focusMoves(EVENT_OBJECT_FOCUS);
-    ASSERT_TRUE(changes.hooked());
-    ASSERT_TRUE(focusMoves.hooked());
-    const HWND button = control(ControlId::Command1);
-    const HWND output = control(ControlId::Text2);
-    const HWND marker = control(ControlId::Label1);
-    SetWindowTextW(control(ControlId::Text1), L"abc");
+    ASSERT_TRUE(changes.Hooked());
+    ASSERT_TRUE(focusMoves.Hooked());
+    const HWND button = Control(ControlId::Command1);
+    const HWND output = Control(ControlId::Text2);
+    const HWND marker = Control(ControlId::Label1);
+    SetWindowTextW(Control(ControlId::Text1), L"abc");
     PressSpace(ControlId::Command1);
     ASSERT_EQ(WindowText(output), L"900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(changes.HeardBefore(handle, marker), std::vector<HWND>{output});
@@ -355,13 +342,14 @@ TEST_F(AccessibleWindowTest, ConvertTellsScreenReadersOfTheDigestWhileTheFocusSt
     ASSERT_FALSE(moves.empty()) << "no move of the focus was heard, not even to the button";
     EXPECT_EQ(moves.back(), button) << "Convert moved the focus off the button";
     // UI Automation speaks it from the output box, as a finished action.
-    const std::vector<std::wstring> spoken{L"MD5加密后 900150983cd24fb0d6963f7d28e17f72"};
+    const std::vector<std::wstring> spoken{
+        WideOf(std::string(zentavo::expected::Of(ControlId::Text2).name) + " 900150983cd24fb0d6963f7d28e17f72")};
     EXPECT_EQ(g_uia.hosts, std::vector<HWND>{output});
     EXPECT_EQ(g_uia.spoken, spoken);
     EXPECT_EQ(g_uia.kinds, std::vector<int>{2}) << "NotificationKind_ActionCompleted";
 
     // An empty box digests nothing and tells nothing.
-    SetWindowTextW(control(ControlId::Text1), L"");
+    SetWindowTextW(Control(ControlId::Text1), L"");
     PressSpace(ControlId::Command1);
     EXPECT_EQ(WindowText(output), L"900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(changes.HeardBefore(handle, marker), std::vector<HWND>{});
@@ -394,11 +382,11 @@ public:
         m_width = static_cast<std::size_t>(client.right);
         const zentavo::win32::WindowDc drawn(window);
         m_pixels = PixelsOf({client.right, client.bottom}, [&](HDC dc, const RECT& area) {
-            BitBlt(dc, 0, 0, area.right, area.bottom, drawn.get(), 0, 0, SRCCOPY);
+            BitBlt(dc, 0, 0, area.right, area.bottom, drawn.Get(), 0, 0, SRCCOPY);
         });
     }
 
-    [[nodiscard]] std::uint32_t at(int x, int y) const
+    [[nodiscard]] std::uint32_t At(int x, int y) const
     {
         return m_pixels[static_cast<std::size_t>(y) * m_width + static_cast<std::size_t>(x)];
     }
@@ -438,7 +426,7 @@ struct CaptionContrast {
     std::vector<std::uint32_t> seen;
     for (int y = area.top; y < area.bottom; ++y) {
         for (int x = area.left; x < area.right; ++x)
-            seen.push_back(pixels.at(x, y));
+            seen.push_back(pixels.At(x, y));
     }
     std::vector<std::uint32_t> sorted = seen;
     std::ranges::sort(sorted);
@@ -479,17 +467,17 @@ struct CaptionArea {
 {
     std::vector<CaptionArea> areas;
     for (const ControlId id : {ControlId::Command1, ControlId::Command2, ControlId::Command3}) {
-        RECT r = ClientRectOf(window, main.control(id));
+        RECT r = ClientRectOf(window, main.Control(id));
         InflateRect(&r, -3, -3);
         areas.push_back({id, r});
     }
     for (const ControlId id : {ControlId::Frame1, ControlId::Frame2}) {
-        const RECT frame = ClientRectOf(window, main.control(id));
+        const RECT frame = ClientRectOf(window, main.Control(id));
         const RECT box =
-            ClientRectOf(window, main.control(id == ControlId::Frame1 ? ControlId::Text1 : ControlId::Text2));
+            ClientRectOf(window, main.Control(id == ControlId::Frame1 ? ControlId::Text1 : ControlId::Text2));
         areas.push_back({id, {frame.left + 2, frame.top, frame.right - 2, box.top - 1}});
     }
-    areas.push_back({ControlId::Label1, ClientRectOf(window, main.control(ControlId::Label1))});
+    areas.push_back({ControlId::Label1, ClientRectOf(window, main.Control(ControlId::Label1))});
     return areas;
 }
 
@@ -508,9 +496,13 @@ TEST_F(AccessibleWindowTest, CaptionsStandOutOnTheFixedColoursAndTakeTheSystemsI
             // kind: a button's face and text, the window's for the rest.
             const bool isButton = zentavo::LayoutOf(caption.id).kind == zentavo::ControlKind::PushButton;
             const auto scheme = [](int index) { return Rgb(HighContrastScheme(index)); };
-            const std::uint32_t background = isButton ? (highContrast ? scheme(COLOR_BTNFACE) : 0xE0E0E0u)
-                                                      : (highContrast ? scheme(COLOR_WINDOW) : 0xFFFFFFu);
-            const std::uint32_t text = highContrast ? scheme(isButton ? COLOR_BTNTEXT : COLOR_WINDOWTEXT) : 0x000000u;
+            const std::uint32_t background =
+                isButton ? (highContrast ? scheme(COLOR_BTNFACE) : zentavo::expected::kButtonRgb)
+                : caption.id == ControlId::Label1
+                    ? (highContrast ? scheme(COLOR_WINDOW) : zentavo::expected::kWindowRgb)
+                    : (highContrast ? scheme(COLOR_WINDOW) : zentavo::expected::kFrameRgb);
+            const std::uint32_t text =
+                highContrast ? scheme(isButton ? COLOR_BTNTEXT : COLOR_WINDOWTEXT) : zentavo::expected::kInkRgb;
             EXPECT_EQ(measured.background, background);
             EXPECT_EQ(measured.ink, text) << "the caption's text in another colour";
         }
@@ -547,15 +539,15 @@ TEST_F(AccessibleWindowTest, BoxEdgesStandOutAndALineMarksTheFocusedBox)
         SendMessageW(handle, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
         for (const ControlId focused : {ControlId::Text1, ControlId::Text2}) {
             SCOPED_TRACE("the focus in " + std::string(zentavo::LayoutOf(focused).name));
-            const ClientPixels pixels = PixelsWithTheFocusIn(handle, control(focused));
+            const ClientPixels pixels = PixelsWithTheFocusIn(handle, Control(focused));
             for (const ControlId box : {ControlId::Text1, ControlId::Text2}) {
                 SCOPED_TRACE(std::string(zentavo::LayoutOf(box).name));
-                const RECT place = ClientRectOf(handle, control(box));
+                const RECT place = ClientRectOf(handle, Control(box));
                 const int y = (place.top + place.bottom) / 2;
-                const std::uint32_t frame = pixels.at(place.left - 4, y);
-                EXPECT_EQ(frame, Rgb(highContrast ? HighContrastScheme(COLOR_WINDOW) : zentavo::kFrameColour));
-                EXPECT_GE(Contrast(pixels.at(place.left, y), frame), 3) << "the edge";
-                const double mark = Contrast(pixels.at(place.left + 1, y), pixels.at(place.left + 3, y));
+                const std::uint32_t frame = pixels.At(place.left - 4, y);
+                EXPECT_EQ(frame, highContrast ? Rgb(HighContrastScheme(COLOR_WINDOW)) : zentavo::expected::kFrameRgb);
+                EXPECT_GE(Contrast(pixels.At(place.left, y), frame), 3) << "the edge";
+                const double mark = Contrast(pixels.At(place.left + 1, y), pixels.At(place.left + 3, y));
                 if (box == focused) {
                     EXPECT_GE(mark, 3) << "no line marks the focus";
                 } else {
@@ -598,10 +590,10 @@ protected:
 [[nodiscard]] std::wstring FaceOf(HWND box)
 {
     const zentavo::win32::WindowDc dc(box);
-    const zentavo::win32::SelectedObject selected(dc.get(),
+    const zentavo::win32::SelectedObject selected(dc.Get(),
                                                   reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
     std::array<wchar_t, LF_FACESIZE> face{};
-    GetTextFaceW(dc.get(), LF_FACESIZE, face.data());
+    GetTextFaceW(dc.Get(), LF_FACESIZE, face.data());
     return face.data();
 }
 
@@ -609,7 +601,7 @@ TEST_P(DigestLineTest, TakesOneLineOfTheOutputBoxInAFixedWidthFontAtTheLargestSi
 {
     const int dpi = GetParam().dpi;
     BringToDpi(dpi);
-    const HWND output = control(ControlId::Text2);
+    const HWND output = Control(ControlId::Text2);
     const std::string face = ::testing::PrintToString(FaceOf(output));
     // Every digit in turn, as wide as a digest of it alone, then a real one.
     std::vector<std::wstring> digests;
@@ -617,7 +609,7 @@ TEST_P(DigestLineTest, TakesOneLineOfTheOutputBoxInAFixedWidthFontAtTheLargestSi
         digests.emplace_back(32, digit);
     SetTexts(L"abc", L"");
     Click(ControlId::Command1);
-    digests.push_back(text2());
+    digests.push_back(Text2());
     for (const std::wstring& digest : digests)
         EXPECT_TRUE(OnOneLine(output, digest)) << "wrapped: " << ::testing::PrintToString(digest);
 

@@ -8,7 +8,6 @@
 #include "window/win32/paste_pieces.h"
 
 #include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -199,12 +198,12 @@ public:
     PasteWatch(const PasteWatch&) = delete;
     PasteWatch& operator=(const PasteWatch&) = delete;
 
-    [[nodiscard]] bool hooked() const { return m_hook != nullptr; }
-    [[nodiscard]] int pieces() const { return m_pieces; }
-    [[nodiscard]] bool waitCursorThroughout() const { return m_waitCursorThroughout; }
+    [[nodiscard]] bool Hooked() const { return m_hook != nullptr; }
+    [[nodiscard]] int Pieces() const { return m_pieces; }
+    [[nodiscard]] bool WaitCursorThroughout() const { return m_waitCursorThroughout; }
     // The pieces that had gone in when a second paste came, sent by another
     // thread once the first piece was in; -1 if none came.
-    [[nodiscard]] int piecesBeforeSecondPaste() const { return m_piecesBeforeSecondPaste; }
+    [[nodiscard]] int PiecesBeforeSecondPaste() const { return m_piecesBeforeSecondPaste; }
 
     // From another thread, once the first piece is in: sends the box a
     // paste, as another program might while the window answers, and waits
@@ -279,18 +278,18 @@ private:
 // the clipboard.
 class LongLinePasteTest : public zentavo::testing::WindowTest {
 protected:
-    [[nodiscard]] HWND input() const { return control(ControlId::Text1); }
+    [[nodiscard]] HWND Input() const { return Control(ControlId::Text1); }
 
     void Paste(std::wstring_view text) const
     {
         ASSERT_TRUE(PutOnClipboard(handle, text));
-        SendMessageW(input(), WM_PASTE, 0, 0);
+        SendMessageW(Input(), WM_PASTE, 0, 0);
         PumpMessages(handle);
     }
 
     void ExpectHolds(std::wstring_view want) const
     {
-        const std::wstring got = text1();
+        const std::wstring got = Text1();
         EXPECT_TRUE(got == want) << FirstDifference(got, want);
     }
 
@@ -298,7 +297,7 @@ protected:
     {
         DWORD start = 0;
         DWORD end = 0;
-        SendMessageW(input(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        SendMessageW(Input(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         return {start, end};
     }
 };
@@ -311,42 +310,42 @@ TEST_F(LongLinePasteTest, GoesInPiecesWhileTheWindowAnswersAndLeavesTheBoxAsAPas
 {
     const HCURSOR before = LoadCursorW(nullptr, IDC_IBEAM);
     SetTexts(L"abc\r\ndef", L"");
-    SetFocus(input());
-    SendMessageW(input(), EM_SETSEL, 6, 7);  // the e
+    SetFocus(Input());
+    SendMessageW(Input(), EM_SETSEL, 6, 7);  // the e
     SetCursor(before);
     const std::wstring line = Line(kLongLine);
     ASSERT_TRUE(PutOnClipboard(handle, line));
-    PasteWatch watch(input());
-    ASSERT_TRUE(watch.hooked());
+    PasteWatch watch(Input());
+    ASSERT_TRUE(watch.Hooked());
     watch.SendPasteAfterFirstPiece();
 
-    SendMessageW(input(), WM_PASTE, 0, 0);
-    const int pieces = watch.pieces();
+    SendMessageW(Input(), WM_PASTE, 0, 0);
+    const int pieces = watch.Pieces();
     EXPECT_EQ(GetCursor(), before) << "the paste left the wait cursor on";
     PumpMessages(handle);
     EXPECT_GT(pieces, 1) << "the line went in at once";
-    EXPECT_TRUE(watch.waitCursorThroughout()) << "not the wait cursor while the pieces went in";
+    EXPECT_TRUE(watch.WaitCursorThroughout()) << "not the wait cursor while the pieces went in";
     // The window answered the other thread while pieces were still to come,
     // and refused the paste it sent.
     EXPECT_TRUE(watch.SecondPasteAnswered());
-    EXPECT_GE(watch.piecesBeforeSecondPaste(), 1);
-    EXPECT_LT(watch.piecesBeforeSecondPaste(), pieces) << "answered only once all was in";
+    EXPECT_GE(watch.PiecesBeforeSecondPaste(), 1);
+    EXPECT_LT(watch.PiecesBeforeSecondPaste(), pieces) << "answered only once all was in";
     ExpectHolds(L"abc\r\nd" + line + L"f");
 
     // The caret after the line, in sight: the box shows the character after
     // it. Typing goes on there.
     const DWORD caret = static_cast<DWORD>(line.size()) + 6;
     EXPECT_EQ(Selection(), std::make_pair(caret, caret));
-    const auto at = static_cast<DWORD>(SendMessageW(input(), EM_POSFROMCHAR, caret, 0));
+    const auto at = static_cast<DWORD>(SendMessageW(Input(), EM_POSFROMCHAR, caret, 0));
     const POINT shown{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
     RECT client{};
-    GetClientRect(input(), &client);
+    GetClientRect(Input(), &client);
     EXPECT_TRUE(PtInRect(&client, shown)) << "the caret is out of sight at " << shown.x << ", " << shown.y;
-    SendMessageW(input(), WM_CHAR, L'z', 1);
+    SendMessageW(Input(), WM_CHAR, L'z', 1);
     ExpectHolds(L"abc\r\nd" + line + L"zf");
     // One undo step takes the paste and the typing after it away, as after a paste at once.
-    SendMessageW(input(), EM_UNDO, 0, 0);
-    EXPECT_EQ(text1(), L"abc\r\ndef");
+    SendMessageW(Input(), EM_UNDO, 0, 0);
+    EXPECT_EQ(Text1(), L"abc\r\ndef");
 }
 
 TEST_F(LongLinePasteTest, HoldsExactlyWhatWasPastedWhateverTheBreaksAndPairsAtThePieces)
@@ -355,10 +354,10 @@ TEST_F(LongLinePasteTest, HoldsExactlyWhatWasPastedWhateverTheBreaksAndPairsAtTh
                               L"\U0001F600" + Line(kLongestWholeParagraph) + Paragraphs(2000, 80, L"\n") +
                               Paragraphs(2000, 80, L"\r") + L"中文" + Line(kLongestWholeParagraph * 3);
     ASSERT_FALSE(GoesInWhole(text, 0, 0));
-    SetFocus(input());
-    const PasteWatch watch(input());
+    SetFocus(Input());
+    const PasteWatch watch(Input());
     Paste(text);
-    EXPECT_GT(watch.pieces(), 1);
+    EXPECT_GT(watch.Pieces(), 1);
     ExpectHolds(text);
 }
 
@@ -386,36 +385,36 @@ TEST_F(LongLinePasteTest, GoesInPiecesOnlyWhereItWouldMakeAParagraphTooLongToGoI
     for (const AtOnceCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetTexts(c.before.c_str(), L"");
-        SetFocus(input());
-        SendMessageW(input(), EM_SETSEL, c.selectionStart, static_cast<LPARAM>(c.selectionEnd));
-        const PasteWatch watch(input());
+        SetFocus(Input());
+        SendMessageW(Input(), EM_SETSEL, c.selectionStart, static_cast<LPARAM>(c.selectionEnd));
+        const PasteWatch watch(Input());
         Paste(c.pasted);
         std::wstring after = c.before;
         after.replace(c.selectionStart, c.selectionEnd - c.selectionStart, c.pasted);
         ExpectHolds(after);
-        EXPECT_EQ(watch.pieces() > 0, c.inPieces);
+        EXPECT_EQ(watch.Pieces() > 0, c.inPieces);
     }
 }
 
 TEST_F(LongLinePasteTest, PastTheLimitIsRefusedWithTheNoticeBeforeAnyPieceGoesIn)
 {
     const std::size_t limit = kLongestWholeParagraph * 4;
-    SendMessageW(input(), EM_SETLIMITTEXT, limit, 0);
+    SendMessageW(Input(), EM_SETLIMITTEXT, limit, 0);
     SetTexts(L"ab", L"");
-    SetFocus(input());
-    SendMessageW(input(), EM_SETSEL, 1, 1);
+    SetFocus(Input());
+    SendMessageW(Input(), EM_SETSEL, 1, 1);
     {
-        const PasteWatch watch(input());
+        const PasteWatch watch(Input());
         const NoticeCatcher catcher;
         Paste(Line(limit - 1));
-        EXPECT_EQ(catcher.notices().size(), 1u);
-        EXPECT_EQ(watch.pieces(), 0);
+        EXPECT_EQ(catcher.Notices().size(), 1u);
+        EXPECT_EQ(watch.Pieces(), 0);
     }
-    EXPECT_EQ(text1(), L"ab");
+    EXPECT_EQ(Text1(), L"ab");
     // Up to the limit it goes in, in pieces.
-    const PasteWatch watch(input());
+    const PasteWatch watch(Input());
     Paste(Line(limit - 2));
-    EXPECT_GT(watch.pieces(), 1);
+    EXPECT_GT(watch.Pieces(), 1);
     ExpectHolds(L"a" + Line(limit - 2) + L"b");
 }
 

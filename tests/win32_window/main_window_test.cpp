@@ -1,21 +1,25 @@
 // Zentavo.exe's window in-process: created as the program creates it and
 // driven with the messages its buttons, keys and clipboard send.
+#include "window/win32/main_window.h"
+
 #include "resources/resource_ids.h"
+#include "tests/support/expected_window.h"
 #include "tests/support/heap_hooks.h"
 #include "tests/win32_window/clipboard_text.h"
 #include "tests/win32_window/message_pump.h"
 #include "tests/win32_window/notice_catcher.h"
 #include "tests/win32_window/window_fixture.h"
 #include "tests/win32_window/window_pixels.h"
+#include "window/banner_choice.h"
+#include "window/input_box_limit.h"
 #include "window/layout.h"
+#include "window/notices.h"
 #include "window/win32/banner_picture.h"
-#include "window/win32/main_window.h"
 #include "window/win32/win32_handles.h"
 #include "window/win32/window_text.h"
 
 #include <windows.h>
 #include <commctrl.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,24 +51,15 @@ using zentavo::testing::PixelsOf;
 using zentavo::testing::PumpMessages;
 using zentavo::testing::PutOnClipboard;
 using zentavo::testing::ShownNotice;
+using zentavo::testing::Utf8Of;
 using zentavo::win32::WindowText;
-
-// What the window showed as UTF-8, to compare with the layout table's bytes.
-[[nodiscard]] std::string Utf8Of(std::wstring_view shown)
-{
-    const int units = static_cast<int>(shown.size());
-    std::string bytes(static_cast<std::size_t>(units) * 3, '\0');
-    bytes.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, shown.data(), units, bytes.data(),
-                                                              static_cast<int>(bytes.size()), nullptr, nullptr)));
-    return bytes;
-}
 
 // The notice as the window must show it: under the program's name, the
 // headline first and why below it.
 void ExpectShown(const std::vector<ShownNotice>& shown, const Notice& notice)
 {
     ASSERT_EQ(shown.size(), 1u) << "want one message box";
-    EXPECT_EQ(Utf8Of(shown[0].title), zentavo::kWindowTitle);
+    EXPECT_EQ(Utf8Of(shown[0].title), zentavo::expected::kTitle);
     const std::string text = Utf8Of(shown[0].text);
     const std::size_t headline = text.find(notice.text);
     const std::size_t detail = text.find(notice.detail);
@@ -98,8 +93,8 @@ TEST_F(MainWindowTest, ConvertPutsTheDigestOfTheInputBoxInTheOutputBox)
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
         SetTexts(c.text, L"earlier");
         Click(ControlId::Command1);
-        EXPECT_EQ(text2(), c.digest);
-        EXPECT_EQ(text1(), c.text);
+        EXPECT_EQ(Text2(), c.digest);
+        EXPECT_EQ(Text1(), c.text);
     }
 }
 
@@ -108,16 +103,16 @@ TEST_F(MainWindowTest, ConvertOfAnEmptyInputBoxLeavesTheOutputBoxAsItWas)
     const NoticeCatcher catcher;
     SetTexts(L"", L"900150983cd24fb0d6963f7d28e17f72");
     Click(ControlId::Command1);
-    EXPECT_EQ(text2(), L"900150983cd24fb0d6963f7d28e17f72");
-    EXPECT_TRUE(catcher.notices().empty());
+    EXPECT_EQ(Text2(), L"900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_TRUE(catcher.Notices().empty());
 }
 
 TEST_F(MainWindowTest, ClearEmptiesBothBoxes)
 {
     SetTexts(L"中文", L"bcce109775e8e1972e9f5fcda3e12895");
     Click(ControlId::Command2);
-    EXPECT_EQ(text1(), L"");
-    EXPECT_EQ(text2(), L"");
+    EXPECT_EQ(Text1(), L"");
+    EXPECT_EQ(Text2(), L"");
 }
 
 TEST_F(MainWindowTest, ExitEndsTheProcessWithStatusZero)
@@ -134,7 +129,7 @@ class EscapeTest : public MainWindowTest, public ::testing::WithParamInterface<C
 TEST_P(EscapeTest, LeavesTheWindowAndBothBoxesAsTheyWere)
 {
     SetTexts(L"中文\r\nabc", L"bcce109775e8e1972e9f5fcda3e12895");
-    const HWND box = control(GetParam());
+    const HWND box = Control(GetParam());
     SetFocus(box);
     ASSERT_EQ(GetFocus(), box);
 
@@ -152,8 +147,8 @@ TEST_P(EscapeTest, LeavesTheWindowAndBothBoxesAsTheyWere)
     PumpMessages(handle);
     ASSERT_TRUE(IsWindow(handle)) << "Escape sent to the box closed the window";
 
-    EXPECT_EQ(text1(), L"中文\r\nabc");
-    EXPECT_EQ(text2(), L"bcce109775e8e1972e9f5fcda3e12895");
+    EXPECT_EQ(Text1(), L"中文\r\nabc");
+    EXPECT_EQ(Text2(), L"bcce109775e8e1972e9f5fcda3e12895");
 }
 
 INSTANTIATE_TEST_SUITE_P(InEitherBox, EscapeTest, ::testing::Values(ControlId::Text1, ControlId::Text2),
@@ -228,7 +223,7 @@ class PasteTest : public MainWindowTest, public ::testing::WithParamInterface<st
 TEST_P(PasteTest, GoesInWholeOrIsRefusedWithTheNotice)
 {
     const auto& [c, by] = GetParam();
-    const HWND input = control(ControlId::Text1);
+    const HWND input = Control(ControlId::Text1);
     ASSERT_EQ(static_cast<std::size_t>(SendMessageW(input, EM_GETLIMITTEXT, 0, 0)), kInputBoxLimit);
     if (c.limit != kInputBoxLimit)
         SendMessageW(input, EM_SETLIMITTEXT, c.limit, 0);
@@ -241,13 +236,13 @@ TEST_P(PasteTest, GoesInWholeOrIsRefusedWithTheNotice)
     const NoticeCatcher catcher;
     Paste(handle, input, by);
     if (c.after == nullptr) {
-        EXPECT_EQ(text1(), c.before) << "the refused paste changed the box";
-        ExpectShown(catcher.notices(), zentavo::kInputBoxFullNotice);
+        EXPECT_EQ(Text1(), c.before) << "the refused paste changed the box";
+        ExpectShown(catcher.Notices(), zentavo::kInputBoxFullNotice);
     } else {
         std::wstring after(c.after);
         after.replace(after.find(L'X'), 1, pasted);
-        EXPECT_EQ(text1(), after);
-        EXPECT_TRUE(catcher.notices().empty());
+        EXPECT_EQ(Text1(), after);
+        EXPECT_TRUE(catcher.Notices().empty());
     }
 }
 
@@ -275,11 +270,11 @@ TEST_F(MainWindowTest, ConvertOutOfMemoryShowsTheNoticeAndKeepsBothBoxes)
     {
         const zentavo::testing::AllocationLimit limit(4 * 1024);
         Click(ControlId::Command1);
-        EXPECT_GT(limit.refusals(), 0u);
+        EXPECT_GT(limit.Refusals(), 0u);
     }
-    ExpectShown(catcher.notices(), zentavo::kOutOfMemoryNotice);
-    EXPECT_EQ(text1(), input);
-    EXPECT_EQ(text2(), L"earlier");
+    ExpectShown(catcher.Notices(), zentavo::kOutOfMemoryNotice);
+    EXPECT_EQ(Text1(), input);
+    EXPECT_EQ(Text2(), L"earlier");
 }
 
 // Records the cursor each time one of the given messages reaches a window.
@@ -294,7 +289,7 @@ public:
     CursorWitness(const CursorWitness&) = delete;
     CursorWitness& operator=(const CursorWitness&) = delete;
 
-    [[nodiscard]] const std::vector<HCURSOR>& seen() const noexcept { return m_seen; }
+    [[nodiscard]] const std::vector<HCURSOR>& Seen() const noexcept { return m_seen; }
 
 private:
     static constexpr UINT_PTR kSubclassId = 0x7E57;
@@ -319,7 +314,7 @@ TEST_F(MainWindowTest, PasteAndConvertShowTheWaitCursorWhileTheyRun)
 {
     const HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
     const HCURSOR before = LoadCursorW(nullptr, IDC_IBEAM);
-    const HWND input = control(ControlId::Text1);
+    const HWND input = Control(ControlId::Text1);
     SetFocus(input);
     SetCursor(before);
     ASSERT_EQ(GetCursor(), before);
@@ -328,9 +323,9 @@ TEST_F(MainWindowTest, PasteAndConvertShowTheWaitCursorWhileTheyRun)
         const CursorWitness witness(handle, {}, {EN_UPDATE, EN_CHANGE});
         ASSERT_TRUE(PutOnClipboard(handle, L"中文"));
         SendMessageW(input, WM_PASTE, 0, 0);
-        ASSERT_EQ(text1(), L"中文");
-        ASSERT_FALSE(witness.seen().empty()) << "the box sent no EN_UPDATE or EN_CHANGE";
-        for (const HCURSOR seen : witness.seen())
+        ASSERT_EQ(Text1(), L"中文");
+        ASSERT_FALSE(witness.Seen().empty()) << "the box sent no EN_UPDATE or EN_CHANGE";
+        for (const HCURSOR seen : witness.Seen())
             EXPECT_EQ(seen, wait) << "not the wait cursor during the paste";
         EXPECT_EQ(GetCursor(), before) << "the paste left the wait cursor on";
     }
@@ -338,9 +333,9 @@ TEST_F(MainWindowTest, PasteAndConvertShowTheWaitCursorWhileTheyRun)
         // Convert reads the box while it runs.
         const CursorWitness witness(input, {WM_GETTEXTLENGTH, WM_GETTEXT, EM_GETHANDLE});
         Click(ControlId::Command1);
-        ASSERT_EQ(text2(), L"bcce109775e8e1972e9f5fcda3e12895");
-        ASSERT_FALSE(witness.seen().empty()) << "Convert did not read the input box";
-        for (const HCURSOR seen : witness.seen())
+        ASSERT_EQ(Text2(), L"bcce109775e8e1972e9f5fcda3e12895");
+        ASSERT_FALSE(witness.Seen().empty()) << "Convert did not read the input box";
+        for (const HCURSOR seen : witness.Seen())
             EXPECT_EQ(seen, wait) << "not the wait cursor during Convert";
         EXPECT_EQ(GetCursor(), before) << "Convert left the wait cursor on";
     }
@@ -370,7 +365,7 @@ TEST_F(MainWindowTest, PasteAndConvertShowTheWaitCursorWhileTheyRun)
     const auto getDpi = reinterpret_cast<GetDpi>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
     const zentavo::win32::WindowDc screen(nullptr);
-    return getDpi ? getDpi(window) : static_cast<UINT>(GetDeviceCaps(screen.get(), LOGPIXELSY));
+    return getDpi ? getDpi(window) : static_cast<UINT>(GetDeviceCaps(screen.Get(), LOGPIXELSY));
 }
 
 class DpiChangeTest : public MainWindowTest, public ::testing::WithParamInterface<int> {};
@@ -389,7 +384,7 @@ TEST_P(DpiChangeTest, PlacesEveryControlAndSizesTheClientAreaForTheNewDensity)
             left += zentavo::LayoutOf(*layout.parent).left;
             top += zentavo::LayoutOf(*layout.parent).top;
         }
-        const RECT rect = ClientRectOf(handle, control(layout.id));
+        const RECT rect = ClientRectOf(handle, Control(layout.id));
         EXPECT_EQ(rect.left, At(left, dpi));
         EXPECT_EQ(rect.top, At(top, dpi));
         EXPECT_EQ(rect.right - rect.left, At(layout.width, dpi));
@@ -444,7 +439,7 @@ TEST_P(FontScaleTest, LaysTheWindowOutAsLargerAsTheFontIs)
             origin.x += zentavo::LayoutOf(*layout.parent).left;
             origin.y += zentavo::LayoutOf(*layout.parent).top;
         }
-        const RECT rect = ClientRectOf(handle, control(layout.id));
+        const RECT rect = ClientRectOf(handle, Control(layout.id));
         EXPECT_EQ(rect.left, AtScale(origin.x, GetParam()));
         EXPECT_EQ(rect.top, AtScale(origin.y, GetParam()));
         EXPECT_EQ(rect.right - rect.left, AtScale(layout.width, GetParam()));
@@ -461,9 +456,9 @@ TEST_P(FontScaleTest, LaysTheWindowOutAsLargerAsTheFontIs)
 {
     const zentavo::win32::WindowDc dc(control);
     const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
-    const zentavo::win32::SelectedObject selected(dc.get(), font);
+    const zentavo::win32::SelectedObject selected(dc.Get(), font);
     RECT extent{0, 0, width, 0};
-    DrawTextW(dc.get(), text.data(), static_cast<int>(text.size()), &extent, format | DT_CALCRECT | DT_NOPREFIX);
+    DrawTextW(dc.Get(), text.data(), static_cast<int>(text.size()), &extent, format | DT_CALCRECT | DT_NOPREFIX);
     return extent;
 }
 
@@ -483,7 +478,7 @@ TEST_P(FontScaleTest, EveryCaptionLiesInsideItsControl)
 {
     for (const zentavo::ControlLayout& layout : kControls) {
         SCOPED_TRACE(std::string(layout.name));
-        const HWND shown = control(layout.id);
+        const HWND shown = Control(layout.id);
         const std::wstring caption = WindowText(shown);
         RECT place{};
         GetClientRect(shown, &place);
@@ -501,7 +496,7 @@ TEST_P(FontScaleTest, EveryCaptionLiesInsideItsControl)
             // On the top edge, clear of the box inside.
             const RECT extent = TextExtent(shown, caption, DT_SINGLELINE);
             const ControlId boxId = layout.id == ControlId::Frame1 ? ControlId::Text1 : ControlId::Text2;
-            const LONG boxTop = ClientRectOf(handle, control(boxId)).top - ClientRectOf(handle, shown).top;
+            const LONG boxTop = ClientRectOf(handle, Control(boxId)).top - ClientRectOf(handle, shown).top;
             EXPECT_LE(extent.bottom, boxTop) << "the caption runs into the box";
             EXPECT_LE(extent.right, place.right) << "wider than its frame";
         } else if (layout.kind == zentavo::ControlKind::Label) {
@@ -520,10 +515,10 @@ TEST_P(FontScaleTest, BoxesAndButtonsKeepClearOfEachOther)
     GetClientRect(handle, &client);
     for (const zentavo::ControlLayout& layout : kControls) {
         SCOPED_TRACE(std::string(layout.name));
-        const RECT rect = ClientRectOf(handle, control(layout.id));
+        const RECT rect = ClientRectOf(handle, Control(layout.id));
         EXPECT_TRUE(Contains(client, rect)) << Describe(rect);
         if (layout.kind == zentavo::ControlKind::TextBox) {
-            EXPECT_TRUE(Contains(ClientRectOf(handle, control(*layout.parent)), rect)) << "the box leaves its frame";
+            EXPECT_TRUE(Contains(ClientRectOf(handle, Control(*layout.parent)), rect)) << "the box leaves its frame";
         }
         if (layout.kind != zentavo::ControlKind::TextBox && layout.kind != zentavo::ControlKind::PushButton)
             continue;
@@ -533,7 +528,7 @@ TEST_P(FontScaleTest, BoxesAndButtonsKeepClearOfEachOther)
             if (other.id == layout.id || other.id == layout.parent || other.kind == zentavo::ControlKind::Picture)
                 continue;
             RECT common{};
-            const RECT otherRect = ClientRectOf(handle, control(other.id));
+            const RECT otherRect = ClientRectOf(handle, Control(other.id));
             EXPECT_FALSE(IntersectRect(&common, &rect, &otherRect)) << "meets " << other.name;
         }
     }
@@ -556,7 +551,7 @@ TEST_F(MainWindowTest, ALargerMessageFontLaysTheWindowOutAnew)
     const RECT twice = tell(2);
     EXPECT_EQ(twice.right, 2 * designed.right);
     EXPECT_EQ(twice.bottom, 2 * designed.bottom);
-    const RECT button = ClientRectOf(handle, control(ControlId::Command1));
+    const RECT button = ClientRectOf(handle, Control(ControlId::Command1));
     EXPECT_EQ(Describe(button), "130x50+448+544");
     const RECT again = tell(1);
     EXPECT_EQ(again.right, designed.right);
@@ -573,7 +568,7 @@ namespace {
 {
     return [=](HDC dc, const RECT& area) {
         const zentavo::win32::BannerPicture picture(GetModuleHandleW(nullptr), resourceId);
-        const SIZE size{MulDiv(picture.size().cx, dpi, madeForDpi), MulDiv(picture.size().cy, dpi, madeForDpi)};
+        const SIZE size{MulDiv(picture.Size().cx, dpi, madeForDpi), MulDiv(picture.Size().cy, dpi, madeForDpi)};
         picture.Draw(dc, {area.left, area.top, area.left + size.cx, area.top + size.cy});
     };
 }
@@ -584,7 +579,7 @@ TEST_P(BannerDpiTest, IsThePlainPictureAt96DpiAndTheTwinScaledDownAboveIt)
 {
     const int dpi = GetParam();
     BringToDpi(dpi);
-    const HWND picture = control(ControlId::Image1);
+    const HWND picture = Control(ControlId::Image1);
     RECT bounds{};
     GetClientRect(picture, &bounds);
     const SIZE size{bounds.right, bounds.bottom};

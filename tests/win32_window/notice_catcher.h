@@ -23,7 +23,7 @@ public:
     NoticeCatcher(const NoticeCatcher&) = delete;
     NoticeCatcher& operator=(const NoticeCatcher&) = delete;
 
-    [[nodiscard]] const std::vector<ShownNotice>& notices() const noexcept { return m_notices; }
+    [[nodiscard]] const std::vector<ShownNotice>& Notices() const noexcept { return m_notices; }
 
 private:
     static LRESULT CALLBACK AfterWindowProc(int code, WPARAM wParam, LPARAM lParam);

@@ -2,10 +2,10 @@
 // functions (before Windows 10 1607), run here by a lookup that finds none,
 // beside the path through the functions this system has.
 #include "window/win32/system_dpi.h"
+
 #include "window/win32/win32_handles.h"
 
 #include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <set>
@@ -27,7 +27,7 @@ FARPROC FindNothing(const char* name)
 [[nodiscard]] UINT SystemDpi()
 {
     const zentavo::win32::WindowDc screen(nullptr);
-    return static_cast<UINT>(GetDeviceCaps(screen.get(), LOGPIXELSY));
+    return static_cast<UINT>(GetDeviceCaps(screen.Get(), LOGPIXELSY));
 }
 
 class SystemDpiFallbackTest : public ::testing::Test {

@@ -9,14 +9,35 @@
 #include "window/win32/window_text.h"
 
 #include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace zentavo::testing {
+
+// What the window showed as UTF-8, to compare with the layout table's bytes
+// and the expected facts'.
+[[nodiscard]] inline std::string Utf8Of(std::wstring_view shown)
+{
+    const int units = static_cast<int>(shown.size());
+    std::string bytes(static_cast<std::size_t>(units) * 3, '\0');
+    bytes.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, shown.data(), units, bytes.data(),
+                                                              static_cast<int>(bytes.size()), nullptr, nullptr)));
+    return bytes;
+}
+
+// UTF-8 as the window shows it, in UTF-16.
+[[nodiscard]] inline std::wstring WideOf(std::string_view utf8)
+{
+    const int bytes = static_cast<int>(utf8.size());
+    std::wstring units(utf8.size(), L'\0');
+    units.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), bytes, units.data(), static_cast<int>(units.size()))));
+    return units;
+}
 
 // How many times the system's size the message font of ScaledMessageFont is.
 inline double g_messageFontScale = 1;
@@ -40,7 +61,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(window.Create(SW_SHOWNORMAL));
-        handle = window.handle();
+        handle = window.Handle();
         std::array<wchar_t, 64> name{};
         className.assign(name.data(), static_cast<std::size_t>(GetClassNameW(handle, name.data(), 64)));
         PumpMessages(handle);
@@ -55,20 +76,20 @@ protected:
         UnregisterClassW(className.c_str(), GetModuleHandleW(nullptr));
     }
 
-    [[nodiscard]] HWND control(ControlId id) const { return window.control(id); }
-    [[nodiscard]] std::wstring text1() const { return win32::WindowText(control(ControlId::Text1)); }
-    [[nodiscard]] std::wstring text2() const { return win32::WindowText(control(ControlId::Text2)); }
+    [[nodiscard]] HWND Control(ControlId id) const { return window.Control(id); }
+    [[nodiscard]] std::wstring Text1() const { return win32::WindowText(Control(ControlId::Text1)); }
+    [[nodiscard]] std::wstring Text2() const { return win32::WindowText(Control(ControlId::Text2)); }
 
     void SetTexts(const wchar_t* input, const wchar_t* output) const
     {
-        SetWindowTextW(control(ControlId::Text1), input);
-        SetWindowTextW(control(ControlId::Text2), output);
+        SetWindowTextW(Control(ControlId::Text1), input);
+        SetWindowTextW(Control(ControlId::Text2), output);
     }
 
     // What a click on the button sends its parent.
     void Click(ControlId id) const
     {
-        const HWND button = control(id);
+        const HWND button = Control(id);
         SendMessageW(handle, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
                      reinterpret_cast<LPARAM>(button));
     }
@@ -76,7 +97,7 @@ protected:
     // What the system sends when the window comes to a monitor of another
     // density: the new DPI and, as the place to take, where the window is.
     // Returns that place.
-    RECT ChangeDpi(int dpi) const
+    [[nodiscard]] RECT ChangeDpi(int dpi) const
     {
         RECT suggested{};
         GetWindowRect(handle, &suggested);
@@ -90,7 +111,7 @@ protected:
     void BringToDpi(int dpi) const
     {
         if (dpi != kDefaultDpi)
-            ChangeDpi(dpi);
+            static_cast<void>(ChangeDpi(dpi));
     }
 
     win32::MainWindow window;

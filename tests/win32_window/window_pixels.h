@@ -36,10 +36,10 @@ namespace zentavo::testing {
     if (!bitmap)
         return {};
     const win32::MemoryDc dc(nullptr);
-    const win32::SelectedObject selected(dc.get(), bitmap.get());
+    const win32::SelectedObject selected(dc.Get(), bitmap.get());
     const RECT area{0, 0, size.cx, size.cy};
-    FillRect(dc.get(), &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    draw(dc.get(), area);
+    FillRect(dc.Get(), &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    draw(dc.Get(), area);
     GdiFlush();
     const auto* pixels = static_cast<const std::uint32_t*>(bits);
     std::vector<std::uint32_t> result(pixels,

@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -101,7 +100,7 @@ TEST_F(AccessibleTextBoxTest, MovesTheCaretAndTheSelectionInPlacesOfTheText)
     for (const int offset : {0, 4, 5, 12, 18}) {
         text.setCursorPosition(offset);
         EXPECT_EQ(text.cursorPosition(), offset);
-        EXPECT_EQ(box.textOffset(box.textCursor().position()), offset);
+        EXPECT_EQ(box.TextOffset(box.textCursor().position()), offset);
     }
     text.setSelection(0, 2, 13);
     int start = -1;
@@ -128,13 +127,13 @@ TEST_F(AccessibleTextBoxTest, EditsAsAPasteDoesUnlessReadOnly)
     QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
     ASSERT_NE(editable, nullptr);
     editable->replaceText(2, 13, "XYZXYZ");
-    EXPECT_EQ(box.text(), "abXYZXYZmnopq");
+    EXPECT_EQ(box.Text(), "abXYZXYZmnopq");
     editable->insertText(13, "\nend");
-    EXPECT_EQ(box.text(), QStringLiteral("abXYZXYZmnopq\u2029end"));
+    EXPECT_EQ(box.Text(), QStringLiteral("abXYZXYZmnopq\u2029end"));
     editable->deleteText(0, 2);
-    EXPECT_EQ(box.text(), QStringLiteral("XYZXYZmnopq\u2029end"));
+    EXPECT_EQ(box.Text(), QStringLiteral("XYZXYZmnopq\u2029end"));
     box.undo();
-    EXPECT_EQ(box.text(), QStringLiteral("abXYZXYZmnopq\u2029end")) << "a screen reader's edit takes one undo step";
+    EXPECT_EQ(box.Text(), QStringLiteral("abXYZXYZmnopq\u2029end")) << "a screen reader's edit takes one undo step";
 
     TextBox output;
     output.setReadOnly(true);
@@ -144,7 +143,7 @@ TEST_F(AccessibleTextBoxTest, EditsAsAPasteDoesUnlessReadOnly)
     EXPECT_FALSE(readOnly->state().editable);
     EXPECT_EQ(readOnly->editableTextInterface(), nullptr);
     readOnly->setText(QAccessible::Value, "changed");
-    EXPECT_EQ(output.text(), "digest");
+    EXPECT_EQ(output.Text(), "digest");
 }
 
 // No answer holds more of the text than the bus carries in one message,
@@ -227,12 +226,3 @@ TEST(AccessibleTextChangesTest, TellsChangesInPlacesOfTheTextAndNoLongerThanAMeb
 
 }  // namespace
 }  // namespace zentavo
-
-int main(int argc, char* argv[])
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,8 +1,11 @@
-#include "digest/digest.h"
-#include "window/layout.h"
-#include "window/qt/announcer.h"
 #include "window/qt/main_window.h"
+
+#include "digest/digest.h"
+#include "tests/support/expected_window.h"
 #include "tests/support/heap_hooks.h"
+#include "window/layout.h"
+#include "window/notices.h"
+#include "window/qt/announcer.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -10,25 +13,24 @@
 #include <QCursor>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QFontMetricsF>
 #include <QFontMetrics>
-#include <QGuiApplication>
+#include <QFontMetricsF>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <sys/mman.h>
@@ -45,10 +47,10 @@
 namespace zentavo {
 namespace {
 
-// The monospace face the fonts were set up with: its family, "proportional"
-// for a proportional one, "none" for none at all; empty for the machine's
-// own fonts.
-QString g_setUpMonospace;
+// The monospace face the fonts were set up with, as the set-up's run names it
+// in ZENTAVO_TEST_MONOSPACE: its family, "proportional" for a proportional
+// one, "none" for none at all; empty for the machine's own fonts.
+[[nodiscard]] QString SetUpMonospace() { return qEnvironmentVariable("ZENTAVO_TEST_MONOSPACE"); }
 
 // Whether a font's Latin digits 0-9 and a-f are all of one width.
 [[nodiscard]] bool HasDigitsOfOneWidth(const QFont& font)
@@ -70,19 +72,19 @@ QString g_setUpMonospace;
 
 TEST(FontSetUp, GivesTheMonospaceFaceItNames)
 {
-    if (g_setUpMonospace.isEmpty())
+    if (SetUpMonospace().isEmpty())
         GTEST_SKIP() << "the machine's own fonts";
     const QFont alias = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     const QFontInfo monospace(alias);
     SCOPED_TRACE("the monospace alias gives " + monospace.family().toStdString());
-    if (g_setUpMonospace == QLatin1String("none")) {
+    if (SetUpMonospace() == QLatin1String("none")) {
         EXPECT_FALSE(SomeFaceHasDigitsOfOneWidth());
-    } else if (g_setUpMonospace == QLatin1String("proportional")) {
+    } else if (SetUpMonospace() == QLatin1String("proportional")) {
         EXPECT_FALSE(HasDigitsOfOneWidth(alias));
         EXPECT_TRUE(SomeFaceHasDigitsOfOneWidth());
     } else {
         // The face declares no spacing: Qt calls it proportional.
-        EXPECT_EQ(monospace.family().toStdString(), g_setUpMonospace.toStdString());
+        EXPECT_EQ(monospace.family().toStdString(), SetUpMonospace().toStdString());
         EXPECT_FALSE(monospace.fixedPitch());
     }
 }
@@ -122,14 +124,14 @@ protected:
     }
 
     template <typename Widget = QWidget>
-    [[nodiscard]] Widget* control(ControlId id) const
+    [[nodiscard]] Widget* Control(ControlId id) const
     {
-        return qobject_cast<Widget*>(window->control(id));
+        return qobject_cast<Widget*>(window->Control(id));
     }
 
-    [[nodiscard]] QPlainTextEdit* text1() const { return control<QPlainTextEdit>(ControlId::Text1); }
-    [[nodiscard]] QPlainTextEdit* text2() const { return control<QPlainTextEdit>(ControlId::Text2); }
-    void click(ControlId button) const { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
+    [[nodiscard]] QPlainTextEdit* Text1() const { return Control<QPlainTextEdit>(ControlId::Text1); }
+    [[nodiscard]] QPlainTextEdit* Text2() const { return Control<QPlainTextEdit>(ControlId::Text2); }
+    void Click(ControlId button) const { QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton); }
 
     void TearDown() override
     {
@@ -138,9 +140,9 @@ protected:
     }
 
     // A control's rectangle in the window's client area.
-    [[nodiscard]] QRect inWindow(ControlId id) const
+    [[nodiscard]] QRect InWindow(ControlId id) const
     {
-        const QWidget* widget = control(id);
+        const QWidget* widget = Control(id);
         return {widget->mapTo(window.get(), QPoint(0, 0)), widget->size()};
     }
 
@@ -208,22 +210,20 @@ INSTANTIATE_TEST_SUITE_P(Fonts, FontScaleTest, ::testing::Values(1.0, 1.5, 2.0),
 
 TEST_F(MainWindowTest, BuildsEveryControlOfTheTableWhereItSays)
 {
-    EXPECT_EQ(window->windowTitle(), "Zentavo");
-    EXPECT_EQ(window->size(), QSize(457, 305));
+    EXPECT_EQ(window->windowTitle(), FromLayout(expected::kTitle));
+    EXPECT_EQ(window->size(), QSize(expected::kClientWidth, expected::kClientHeight));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
 
-    // Texts are compared as the table's UTF-8 bytes.
+    // Texts are compared as the table's UTF-8 bytes; where each control
+    // stands, with the designer's pixels below.
     std::vector<const QObject*> windowChildren;
     for (const ControlLayout& layout : kControls) {
         SCOPED_TRACE(std::string(layout.name));
-        const QWidget* widget = control(layout.id);
+        const QWidget* widget = Control(layout.id);
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->objectName().toStdString(), layout.name);
         EXPECT_TRUE(IsOfKind(*widget, layout.kind));
-        EXPECT_EQ(widget->parentWidget(), layout.parent ? control(*layout.parent) : window.get());
-        EXPECT_EQ(widget->geometry(),
-                  QRect(TwipsToPixels(layout.left, kDefaultDpi), TwipsToPixels(layout.top, kDefaultDpi),
-                        TwipsToPixels(layout.width, kDefaultDpi), TwipsToPixels(layout.height, kDefaultDpi)));
+        EXPECT_EQ(widget->parentWidget(), layout.parent ? Control(*layout.parent) : window.get());
         if (layout.kind != ControlKind::Picture) {
             EXPECT_EQ(CaptionOf(*widget).toStdString(), layout.caption);
         }
@@ -245,32 +245,17 @@ TEST_F(MainWindowTest, BuildsEveryControlOfTheTableWhereItSays)
 TEST_F(MainWindowTest, TableHoldsTheDesignersPixelsAndCaptions)
 {
     // The designer's layout at 96 dpi, in pixels, with its captions.
-    struct Expected {
-        ControlId id{};
-        QRect pixels;
-        const char* caption = nullptr;
-    };
-    // Two controls to a line.
-    // clang-format off
-    const Expected expected[] = {
-        {ControlId::Command3, {384, 272, 65, 25}, "退出"},   {ControlId::Command2, {304, 272, 65, 25}, "清空"},
-        {ControlId::Frame2, {224, 80, 233, 185}, "MD5加密后"}, {ControlId::Text2, {24, 24, 201, 145}, ""},
-        {ControlId::Frame1, {0, 80, 217, 185}, "输入框"},    {ControlId::Text1, {8, 24, 201, 145}, ""},
-        {ControlId::Command1, {224, 272, 65, 25}, "转换"},   {ControlId::Label1, {0, 272, 217, 33}, nullptr},
-        {ControlId::Image1, {0, 0, 456, 76}, ""},
-    };
-    // clang-format on
-    for (const Expected& row : expected) {
+    for (const expected::Control& row : expected::kControls) {
         SCOPED_TRACE(std::string(LayoutOf(row.id).name));
-        const QWidget* widget = control(row.id);
+        const QWidget* widget = Control(row.id);
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), row.pixels);
-        if (row.caption != nullptr && *row.caption != '\0') {
-            EXPECT_EQ(CaptionOf(*widget), QString::fromUtf8(row.caption));
+        EXPECT_EQ(widget->geometry(), QRect(row.left, row.top, row.width, row.height));
+        if (!row.caption.empty()) {
+            EXPECT_EQ(CaptionOf(*widget), FromLayout(row.caption));
         }
     }
-    EXPECT_EQ(text1()->accessibleName(), "输入框");
-    EXPECT_EQ(text2()->accessibleName(), "MD5加密后");
+    EXPECT_EQ(Text1()->accessibleName(), FromLayout(expected::Of(ControlId::Text1).name));
+    EXPECT_EQ(Text2()->accessibleName(), FromLayout(expected::Of(ControlId::Text2).name));
 }
 
 [[nodiscard]] QImage Rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
@@ -289,7 +274,7 @@ TEST_P(FontScaleTest, BannerShowsAtItsNaturalSizeAndScreenDensity)
     if (expected.size() != devicePixels)
         expected = expected.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
-    auto* picture = control<QLabel>(ControlId::Image1);
+    auto* picture = Control<QLabel>(ControlId::Image1);
     const QPixmap banner = picture->pixmap();
     ASSERT_FALSE(banner.isNull());
     // Its place in device pixels, which need not be whole in layout pixels.
@@ -300,7 +285,7 @@ TEST_P(FontScaleTest, BannerShowsAtItsNaturalSizeAndScreenDensity)
     const QImage drawn = Rgb(picture->grab().toImage());
     EXPECT_EQ(drawn.size(), expected.size());
     EXPECT_EQ(drawn.copy(QRect(QPoint(0, 0), expected.size())), Rgb(expected));
-    EXPECT_EQ(picture->accessibleName(), "Zentavo：MD5 摘要工具 · 文本转换为 32 位十六进制摘要");
+    EXPECT_EQ(picture->accessibleName(), FromLayout(expected::kBannerName));
 }
 
 // Runs on two screens side by side, of 1 and 2 device pixels to the pixel.
@@ -313,7 +298,7 @@ TEST_F(MainWindowTest, ScreenChangeDrawsTheBannerFromTheTwinOfTheNewScreen)
     if (plain == nullptr || dense == nullptr || dense->devicePixelRatio() != 2)
         GTEST_SKIP() << "needs a screen of ratio 1 and one of ratio 2";
 
-    auto* picture = control<QLabel>(ControlId::Image1);
+    auto* picture = Control<QLabel>(ControlId::Image1);
     for (QScreen* screen : {dense, plain, dense}) {
         SCOPED_TRACE(screen->name().toStdString());
         window->move(screen->geometry().topLeft() + QPoint(40, 40));
@@ -329,7 +314,7 @@ TEST_F(MainWindowTest, ScreenChangeDrawsTheBannerFromTheTwinOfTheNewScreen)
 TEST_F(MainWindowTest, PaintsWhiteBackgroundsAndGreyButtons)
 {
     // A focused button keeps its face; focus shows as a dotted line.
-    control(ControlId::Command2)->setFocus();
+    Control(ControlId::Command2)->setFocus();
     const QImage shot = window->grab().toImage();
     const auto colourAt = [&](int x, int y) {
         return shot.pixelColor(QPoint(x, y) * window->devicePixelRatio()).rgb() & 0xFFFFFF;
@@ -339,8 +324,8 @@ TEST_F(MainWindowTest, PaintsWhiteBackgroundsAndGreyButtons)
     const qreal ratio = window->devicePixelRatioF();
     for (const ControlId button : {ControlId::Command1, ControlId::Command2, ControlId::Command3}) {
         SCOPED_TRACE(std::string(LayoutOf(button).name));
-        const QRect face = control(button)->geometry();
-        EXPECT_EQ(colourAt(face.left() + 6, face.center().y()), 0xE0E0E0u);
+        const QRect face = Control(button)->geometry();
+        EXPECT_EQ(colourAt(face.left() + 6, face.center().y()), expected::kButtonRgb);
         // The dark right and bottom edges run to the very corners at any
         // density: no corner shows the window's white through the edge.
         const int right = static_cast<int>((face.right() + 0.5) * ratio);
@@ -358,9 +343,9 @@ TEST_F(MainWindowTest, PaintsWhiteBackgroundsAndGreyButtons)
         EXPECT_EQ(lightRows, std::vector<int>()) << "light device rows in the right edge";
         EXPECT_EQ(lightColumns, std::vector<int>()) << "light device columns in the bottom edge";
     }
-    EXPECT_EQ(colourAt(224 + 14, 80 + 100), 0xFFFFFFu) << "Frame2";
-    EXPECT_EQ(colourAt(220, 290), 0xFFFFFFu) << "window";
-    EXPECT_EQ(colourAt(215, 302), 0xFFFFFFu) << "Label1 lets the window show through";
+    EXPECT_EQ(colourAt(224 + 14, 80 + 100), expected::kFrameRgb) << "Frame2";
+    EXPECT_EQ(colourAt(220, 290), expected::kWindowRgb) << "window";
+    EXPECT_EQ(colourAt(215, 302), expected::kWindowRgb) << "Label1 lets the window show through";
 }
 
 // WCAG 2.1's contrast ratio of two colours, 1 to 21.
@@ -385,19 +370,19 @@ TEST_F(MainWindowTest, BoxEdgesStandOutAndTheFocusFrameMarksTheFocusedBox)
     // 2.1 asks of a control's parts; the box without the focus has none.
     for (const ControlId focused : {ControlId::Text1, ControlId::Text2}) {
         SCOPED_TRACE("the focus in " + std::string(LayoutOf(focused).name));
-        control(focused)->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == control(focused); }));
+        Control(focused)->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == Control(focused); }));
         QApplication::processEvents();
         const QImage shot = window->grab().toImage();
         const qreal ratio = window->devicePixelRatioF();
         for (const ControlId box : {ControlId::Text1, ControlId::Text2}) {
             SCOPED_TRACE(std::string(LayoutOf(box).name));
-            const QRect place = inWindow(box);
+            const QRect place = InWindow(box);
             const auto pixel = [&](int x) {
                 return shot.pixel(QPointF(x * ratio, (place.center().y()) * ratio).toPoint()) & 0xFFFFFF;
             };
             const QRgb frame = pixel(place.left() - 4);
-            EXPECT_EQ(frame, 0xFFFFFFu);
+            EXPECT_EQ(frame, expected::kFrameRgb);
             EXPECT_GE(ContrastRatio(pixel(place.left()), frame), 3) << "the edge";
             const double mark =
                 std::min(ContrastRatio(pixel(place.left() - 1), frame), ContrastRatio(pixel(place.left() - 2), frame));
@@ -412,28 +397,28 @@ TEST_F(MainWindowTest, BoxEdgesStandOutAndTheFocusFrameMarksTheFocusedBox)
 
 TEST_F(MainWindowTest, FocusStartsInTheInputBoxAndTabFollowsTheTabIndexes)
 {
-    EXPECT_EQ(QApplication::focusWidget(), text1());
-    const ControlId order[] = {ControlId::Command1, ControlId::Command2, ControlId::Command3, ControlId::Text2,
-                               ControlId::Text1};
-    for (const ControlId next : order) {
+    EXPECT_EQ(QApplication::focusWidget(), Control(expected::kTabChain.front()));
+    // Round the chain and back to where it starts.
+    for (std::size_t i = 1; i <= expected::kTabChain.size(); ++i) {
+        const ControlId next = expected::kTabChain[i % expected::kTabChain.size()];
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), control(next)) << "expected " << LayoutOf(next).name;
+        EXPECT_EQ(QApplication::focusWidget(), Control(next)) << "expected " << LayoutOf(next).name;
     }
-    EXPECT_TRUE(text1()->toPlainText().isEmpty()) << "Tab must not insert a tab character";
+    EXPECT_TRUE(Text1()->toPlainText().isEmpty()) << "Tab must not insert a tab character";
 }
 
 TEST_F(MainWindowTest, KeyboardAloneConvertsATextOfTwoLines)
 {
     // Enter breaks the line instead of pressing a default button; Space
     // presses the focused button.
-    QTest::keyClicks(text1(), "abc");
-    QTest::keyClick(text1(), Qt::Key_Return);
-    QTest::keyClicks(text1(), "d");
-    EXPECT_TRUE(text2()->toPlainText().isEmpty());
+    QTest::keyClicks(Text1(), "abc");
+    QTest::keyClick(Text1(), Qt::Key_Return);
+    QTest::keyClicks(Text1(), "d");
+    EXPECT_TRUE(Text2()->toPlainText().isEmpty());
 
-    QTest::keyClick(text1(), Qt::Key_Tab);
+    QTest::keyClick(Text1(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    EXPECT_EQ(text2()->toPlainText(), IndependentMd5("6162630d0a64"));
+    EXPECT_EQ(Text2()->toPlainText(), IndependentMd5("6162630d0a64"));
 }
 
 TEST_F(MainWindowTest, EnterPressesTheFocusedButtonYetNoButtonIsTheDefault)
@@ -447,28 +432,28 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedButtonYetNoButtonIsTheDefault)
                              {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier}};
     for (const EnterKey& enter : keys) {
         SCOPED_TRACE(enter.name);
-        text1()->setPlainText("abc");
-        text2()->clear();
-        control(ControlId::Command1)->setFocus();
-        QTest::keyClick(control(ControlId::Command1), enter.key, enter.modifiers);
-        EXPECT_EQ(text2()->toPlainText(), IndependentMd5("616263"));
-        control(ControlId::Command2)->setFocus();
-        QTest::keyClick(control(ControlId::Command2), enter.key, enter.modifiers);
-        EXPECT_TRUE(text1()->toPlainText().isEmpty());
-        EXPECT_TRUE(text2()->toPlainText().isEmpty());
+        Text1()->setPlainText("abc");
+        Text2()->clear();
+        Control(ControlId::Command1)->setFocus();
+        QTest::keyClick(Control(ControlId::Command1), enter.key, enter.modifiers);
+        EXPECT_EQ(Text2()->toPlainText(), IndependentMd5("616263"));
+        Control(ControlId::Command2)->setFocus();
+        QTest::keyClick(Control(ControlId::Command2), enter.key, enter.modifiers);
+        EXPECT_TRUE(Text1()->toPlainText().isEmpty());
+        EXPECT_TRUE(Text2()->toPlainText().isEmpty());
         // In the input box Enter still breaks the line.
-        text1()->setFocus();
-        QTest::keyClick(text1(), enter.key, enter.modifiers);
-        EXPECT_EQ(text1()->toPlainText(), "\n");
+        Text1()->setFocus();
+        QTest::keyClick(Text1(), enter.key, enter.modifiers);
+        EXPECT_EQ(Text1()->toPlainText(), "\n");
     }
     // With a modifier it is another key, which a button leaves alone.
-    text1()->setPlainText("abc");
-    text2()->clear();
-    QTest::keyClick(control(ControlId::Command1), Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_TRUE(text2()->toPlainText().isEmpty());
+    Text1()->setPlainText("abc");
+    Text2()->clear();
+    QTest::keyClick(Control(ControlId::Command1), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(Text2()->toPlainText().isEmpty());
     for (const ControlId button : {ControlId::Command1, ControlId::Command2, ControlId::Command3}) {
-        EXPECT_FALSE(control<QPushButton>(button)->isDefault()) << LayoutOf(button).name;
-        EXPECT_FALSE(control<QPushButton>(button)->autoDefault()) << LayoutOf(button).name;
+        EXPECT_FALSE(Control<QPushButton>(button)->isDefault()) << LayoutOf(button).name;
+        EXPECT_FALSE(Control<QPushButton>(button)->autoDefault()) << LayoutOf(button).name;
     }
 }
 
@@ -494,30 +479,23 @@ TEST_F(MainWindowTest, ConvertShowsTheDigestOfTheInputsBytes)
     EXPECT_EQ(IndependentMd5("616263"), "900150983cd24fb0d6963f7d28e17f72");
     for (const ConvertCase& row : kConvertCases) {
         SCOPED_TRACE(row.name);
-        text1()->setPlainText(QString::fromUtf8(row.input));
-        click(ControlId::Command1);
-        EXPECT_EQ(text2()->toPlainText(), IndependentMd5(row.gb18030));
+        Text1()->setPlainText(QString::fromUtf8(row.input));
+        Click(ControlId::Command1);
+        EXPECT_EQ(Text2()->toPlainText(), IndependentMd5(row.gb18030));
     }
-}
-
-TEST_F(MainWindowTest, DigestTextDigestsTheTextAsGiven)
-{
-    EXPECT_EQ(window->DigestText("a\r\nb"), IndependentMd5("610d0a62"));
-    EXPECT_EQ(window->DigestText("a\nb"), IndependentMd5("610d0a62"));      // a lone LF is a break too
-    EXPECT_EQ(window->DigestText(""), "d41d8cd98f00b204e9800998ecf8427e");  // RFC 1321
 }
 
 TEST_F(MainWindowTest, ConvertOnEmptyInputKeepsTheEarlierDigest)
 {
-    text1()->setPlainText("abc");
-    click(ControlId::Command1);
-    const QString earlier = text2()->toPlainText();
+    Text1()->setPlainText("abc");
+    Click(ControlId::Command1);
+    const QString earlier = Text2()->toPlainText();
     ASSERT_EQ(earlier, IndependentMd5("616263"));
 
-    text1()->clear();
-    QSignalSpy changes(text2(), &QPlainTextEdit::textChanged);
-    click(ControlId::Command1);
-    EXPECT_EQ(text2()->toPlainText(), earlier);
+    Text1()->clear();
+    QSignalSpy changes(Text2(), &QPlainTextEdit::textChanged);
+    Click(ControlId::Command1);
+    EXPECT_EQ(Text2()->toPlainText(), earlier);
     EXPECT_EQ(changes.count(), 0);
 }
 
@@ -540,15 +518,15 @@ TEST_F(MainWindowTest, ConvertOnEmptyInputKeepsTheEarlierDigest)
 
 TEST_F(MainWindowTest, ConvertWithoutTheMemoryItNeedsIsExplainedAndChangesNothing)
 {
-    text1()->setPlainText("abc");
-    click(ControlId::Command1);
-    const QString earlier = text2()->toPlainText();
+    Text1()->setPlainText("abc");
+    Click(ControlId::Command1);
+    const QString earlier = Text2()->toPlainText();
 
     // Short lines: one long line takes the box minutes to lay out.
     QString large;
     while (large.size() < (1 << 20))
         large += QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcde\n");
-    text1()->setPlainText(large);
+    Text1()->setPlainText(large);
     const auto shown = CloseNextMessageBox();
     std::optional<Qt::CursorShape> cursorDuring;
     {
@@ -558,104 +536,102 @@ TEST_F(MainWindowTest, ConvertWithoutTheMemoryItNeedsIsExplainedAndChangesNothin
             const QCursor* cursor = QGuiApplication::overrideCursor();
             cursorDuring = cursor ? cursor->shape() : Qt::ArrowCursor;
         });
-        click(ControlId::Command1);
-        EXPECT_GT(limit.refusals(), 0U);
+        Click(ControlId::Command1);
+        EXPECT_GT(limit.Refusals(), 0U);
     }
     EXPECT_EQ(cursorDuring, Qt::WaitCursor);
     const std::string shownBytes = shown->toStdString();
     EXPECT_NE(shownBytes.find(kOutOfMemoryNotice.text), std::string::npos) << shownBytes;
     EXPECT_NE(shownBytes.find(kOutOfMemoryNotice.detail), std::string::npos) << shownBytes;
-    EXPECT_EQ(text1()->toPlainText(), large);
-    EXPECT_EQ(text2()->toPlainText(), earlier);
+    EXPECT_EQ(Text1()->toPlainText(), large);
+    EXPECT_EQ(Text2()->toPlainText(), earlier);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     // With the memory back, the same text gives its digest and no notice.
     const auto none = CloseNextMessageBox();
-    click(ControlId::Command1);
+    Click(ControlId::Command1);
     QApplication::processEvents();
     EXPECT_TRUE(none->isEmpty());
-    EXPECT_EQ(text2()->toPlainText(), window->DigestText(large));
+    EXPECT_EQ(Text2()->toPlainText(), window->DigestText(large));
 }
 
 TEST_F(MainWindowTest, ClearEmptiesTheInputThenTheOutput)
 {
-    text1()->setPlainText("abc");
-    click(ControlId::Command1);
+    Text1()->setPlainText("abc");
+    Click(ControlId::Command1);
     std::vector<const QPlainTextEdit*> emptied;
-    for (QPlainTextEdit* box : {text1(), text2()}) {
+    for (QPlainTextEdit* box : {Text1(), Text2()}) {
         QObject::connect(box, &QPlainTextEdit::textChanged, box, [&emptied, box] { emptied.push_back(box); });
     }
-    click(ControlId::Command2);
-    EXPECT_TRUE(text1()->toPlainText().isEmpty());
-    EXPECT_TRUE(text2()->toPlainText().isEmpty());
-    EXPECT_EQ(emptied, (std::vector<const QPlainTextEdit*>{text1(), text2()}));
+    Click(ControlId::Command2);
+    EXPECT_TRUE(Text1()->toPlainText().isEmpty());
+    EXPECT_TRUE(Text2()->toPlainText().isEmpty());
+    EXPECT_EQ(emptied, (std::vector<const QPlainTextEdit*>{Text1(), Text2()}));
 }
 
 TEST_F(MainWindowTest, OutputBoxRefusesTypingAndPastingButSelectsAndCopies)
 {
-    text1()->setPlainText("abc");
-    click(ControlId::Command1);
-    const QString digest = text2()->toPlainText();
+    Text1()->setPlainText("abc");
+    Click(ControlId::Command1);
+    const QString digest = Text2()->toPlainText();
 
-    text2()->setFocus();
+    Text2()->setFocus();
     QApplication::clipboard()->setText("pasted");
-    QTest::keyClicks(text2(), "typed");
-    QTest::keyClick(text2(), Qt::Key_Return);
-    QTest::keyClick(text2(), Qt::Key_Backspace);
-    QTest::keyClick(text2(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(text2()->toPlainText(), digest);
+    QTest::keyClicks(Text2(), "typed");
+    QTest::keyClick(Text2(), Qt::Key_Return);
+    QTest::keyClick(Text2(), Qt::Key_Backspace);
+    QTest::keyClick(Text2(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Text2()->toPlainText(), digest);
 
     // Keyboard selection of the first word, then all, then copy.
-    QTest::keyClick(text2(), Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClick(text2(), Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(text2()->textCursor().selectedText(), digest.left(1));
-    QTest::keyClick(text2(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(text2(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(Text2(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(Text2(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(Text2()->textCursor().selectedText(), digest.left(1));
+    QTest::keyClick(Text2(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Text2(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), digest);
 }
 
 TEST_F(MainWindowTest, LongLinesWrapAndScrollVertically)
 {
-    text1()->setPlainText(QString(5000, QLatin1Char('x')));
+    Text1()->setPlainText(QString(5000, QLatin1Char('x')));
     QApplication::processEvents();
-    EXPECT_EQ(text1()->horizontalScrollBar()->maximum(), 0);
-    EXPECT_TRUE(text1()->verticalScrollBar()->isVisible());
-    EXPECT_GT(text1()->verticalScrollBar()->maximum(), 0);
-    EXPECT_TRUE(text2()->verticalScrollBar()->isVisible()) << "shown even when empty";
+    EXPECT_EQ(Text1()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(Text1()->verticalScrollBar()->isVisible());
+    EXPECT_GT(Text1()->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(Text2()->verticalScrollBar()->isVisible()) << "shown even when empty";
 }
 
 TEST_F(MainWindowTest, ScreenReadersKnowEachControlByNameRoleAndState)
 {
     struct Expected {
         ControlId id{};
-        const char* name = nullptr;  // UTF-8, written out
         QAccessible::Role role = QAccessible::NoRole;
     };
     // clang-format off
-    const Expected expected[] = {
-        {ControlId::Command1, "转换", QAccessible::Button},     {ControlId::Command2, "清空", QAccessible::Button},
-        {ControlId::Command3, "退出", QAccessible::Button},     {ControlId::Frame1, "输入框", QAccessible::Grouping},
-        {ControlId::Frame2, "MD5加密后", QAccessible::Grouping}, {ControlId::Text1, "输入框", QAccessible::EditableText},
-        {ControlId::Text2, "MD5加密后", QAccessible::EditableText},
-        {ControlId::Label1, "Zentavo 项目制作\nhttps://zentavo.example.org/", QAccessible::StaticText},
-        {ControlId::Image1, "Zentavo：MD5 摘要工具 · 文本转换为 32 位十六进制摘要", QAccessible::Graphic},
+    const Expected roles[] = {
+        {ControlId::Command1, QAccessible::Button},       {ControlId::Command2, QAccessible::Button},
+        {ControlId::Command3, QAccessible::Button},       {ControlId::Frame1, QAccessible::Grouping},
+        {ControlId::Frame2, QAccessible::Grouping},       {ControlId::Text1, QAccessible::EditableText},
+        {ControlId::Text2, QAccessible::EditableText},    {ControlId::Label1, QAccessible::StaticText},
+        {ControlId::Image1, QAccessible::Graphic},
     };
     // clang-format on
-    for (const Expected& row : expected) {
+    for (const Expected& row : roles) {
         SCOPED_TRACE(std::string(LayoutOf(row.id).name));
-        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control(row.id));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(Control(row.id));
         ASSERT_NE(accessible, nullptr);
-        EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), row.name);
+        EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), expected::Of(row.id).name);
         EXPECT_EQ(accessible->role(), row.role);
     }
-    EXPECT_TRUE(QAccessible::queryAccessibleInterface(text2())->state().readOnly);
-    EXPECT_FALSE(QAccessible::queryAccessibleInterface(text1())->state().readOnly);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(Text2())->state().readOnly);
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(Text1())->state().readOnly);
     // The window is a window named by its title, which AT-SPI calls a frame
     // and a screen reader's "read the title" speaks.
     const QAccessibleInterface* accessibleWindow = QAccessible::queryAccessibleInterface(window.get());
     ASSERT_NE(accessibleWindow, nullptr);
     EXPECT_EQ(accessibleWindow->role(), QAccessible::Window);
-    EXPECT_EQ(accessibleWindow->text(QAccessible::Name), "Zentavo");
+    EXPECT_EQ(accessibleWindow->text(QAccessible::Name), FromLayout(expected::kTitle));
 }
 
 // What the window has told screen readers, each as the notification they read,
@@ -667,14 +643,14 @@ public:
           m_output(qobject_cast<const QPlainTextEdit*>(window.findChild<QWidget*>(QStringLiteral("Text2"))))
     {
         if (m_announcer != nullptr)
-            QObject::connect(m_announcer, &Announcer::announced, m_announcer, [this] { hear(); });
+            QObject::connect(m_announcer, &Announcer::Announced, m_announcer, [this] { Hear(); });
     }
 
-    [[nodiscard]] const QStringList& heard() const { return m_heard; }
-    [[nodiscard]] const QStringList& shownMeanwhile() const { return m_shown; }
+    [[nodiscard]] const QStringList& Heard() const { return m_heard; }
+    [[nodiscard]] const QStringList& ShownMeanwhile() const { return m_shown; }
 
 private:
-    void hear()
+    void Hear()
     {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(m_announcer);
         if (accessible != nullptr && accessible->role() == QAccessible::Notification)
@@ -693,30 +669,31 @@ TEST_F(MainWindowTest, ConvertShowsTheDigestBeforeItTellsScreenReaders)
     // A screen reader told of the digest may read the box at once: it must
     // find the new digest there, not what it held before.
     const HeardAnnouncements announcements(*window);
-    text2()->setPlainText("earlier");
-    text1()->setPlainText("abc");
-    click(ControlId::Command1);
-    EXPECT_EQ(announcements.shownMeanwhile(), QStringList({IndependentMd5("616263")}));
+    Text2()->setPlainText("earlier");
+    Text1()->setPlainText("abc");
+    Click(ControlId::Command1);
+    EXPECT_EQ(announcements.ShownMeanwhile(), QStringList({IndependentMd5("616263")}));
 }
 
 TEST_F(MainWindowTest, ConvertAnnouncesTheDigestWhileTheFocusStaysOnTheButton)
 {
     const HeardAnnouncements announcements(*window);
-    const QString spoken = QStringLiteral("MD5加密后 ") + IndependentMd5("616263");
-    QTest::keyClicks(text1(), "abc");
-    QTest::keyClick(text1(), Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), control(ControlId::Command1));
-    QTest::keyClick(control(ControlId::Command1), Qt::Key_Space);
-    EXPECT_EQ(announcements.heard(), QStringList({spoken}));
+    const QString spoken =
+        FromLayout(expected::Of(ControlId::Text2).name) + QLatin1Char(' ') + IndependentMd5("616263");
+    QTest::keyClicks(Text1(), "abc");
+    QTest::keyClick(Text1(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Control(ControlId::Command1));
+    QTest::keyClick(Control(ControlId::Command1), Qt::Key_Space);
+    EXPECT_EQ(announcements.Heard(), QStringList({spoken}));
     // Again with the same text: spoken again, since the user asked again.
-    QTest::keyClick(control(ControlId::Command1), Qt::Key_Space);
-    EXPECT_EQ(announcements.heard(), QStringList({spoken, spoken}));
+    QTest::keyClick(Control(ControlId::Command1), Qt::Key_Space);
+    EXPECT_EQ(announcements.Heard(), QStringList({spoken, spoken}));
 
     // An empty box digests nothing and announces nothing.
-    text1()->clear();
-    QTest::keyClick(control(ControlId::Command1), Qt::Key_Space);
-    EXPECT_EQ(announcements.heard(), QStringList({spoken, spoken}));
-    EXPECT_EQ(QApplication::focusWidget(), control(ControlId::Command1));
+    Text1()->clear();
+    QTest::keyClick(Control(ControlId::Command1), Qt::Key_Space);
+    EXPECT_EQ(announcements.Heard(), QStringList({spoken, spoken}));
+    EXPECT_EQ(QApplication::focusWidget(), Control(ControlId::Command1));
 }
 
 TEST_P(FontScaleTest, LaysTheWindowOutAsLargerAsTheFontIs)
@@ -729,7 +706,7 @@ TEST_P(FontScaleTest, LaysTheWindowOutAsLargerAsTheFontIs)
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     for (const ControlLayout& layout : kControls) {
         SCOPED_TRACE(std::string(layout.name));
-        EXPECT_EQ(control(layout.id)->geometry(),
+        EXPECT_EQ(Control(layout.id)->geometry(),
                   QRect(at(layout.left), at(layout.top), at(layout.width), at(layout.height)));
     }
 }
@@ -755,7 +732,7 @@ TEST_P(FontScaleTest, EveryCaptionLiesInsideItsControl)
 {
     for (const ControlLayout& layout : kControls) {
         SCOPED_TRACE(std::string(layout.name));
-        QWidget* widget = control(layout.id);
+        QWidget* widget = Control(layout.id);
         const QString caption = FromLayout(layout.caption);
         if (layout.kind == ControlKind::PushButton) {
             // Inside the dotted focus rectangle, drawn 3 pixels in from the
@@ -803,10 +780,10 @@ TEST_P(FontScaleTest, BoxesAndButtonsKeepClearOfEachOther)
     std::vector<ControlId> placed;
     for (const ControlLayout& layout : kControls) {
         SCOPED_TRACE(std::string(layout.name));
-        const QRect rect = inWindow(layout.id);
+        const QRect rect = InWindow(layout.id);
         EXPECT_TRUE(client.contains(rect)) << Describe(rect);
         if (layout.kind == ControlKind::TextBox) {
-            EXPECT_TRUE(inWindow(*layout.parent).contains(rect)) << "the box leaves its frame";
+            EXPECT_TRUE(InWindow(*layout.parent).contains(rect)) << "the box leaves its frame";
         }
         if (layout.kind != ControlKind::TextBox && layout.kind != ControlKind::PushButton)
             continue;
@@ -815,7 +792,7 @@ TEST_P(FontScaleTest, BoxesAndButtonsKeepClearOfEachOther)
         for (const ControlLayout& other : kControls) {
             if (other.id == layout.id || other.id == layout.parent || other.kind == ControlKind::Picture)
                 continue;
-            EXPECT_FALSE(rect.intersects(inWindow(other.id))) << "meets " << other.name;
+            EXPECT_FALSE(rect.intersects(InWindow(other.id))) << "meets " << other.name;
         }
     }
 }
@@ -853,20 +830,20 @@ TEST_P(FontScaleTest, DigestTakesOneLineOfTheOutputBoxAtTheLargestSizeThatFits)
     QStringList digests;
     for (const QChar digit : QStringLiteral("0123456789abcdef"))
         digests.append(QString(32, digit));
-    text1()->setPlainText("abc");
-    click(ControlId::Command1);
-    digests.append(text2()->toPlainText());
+    Text1()->setPlainText("abc");
+    Click(ControlId::Command1);
+    digests.append(Text2()->toPlainText());
     for (const QString& digest : digests) {
         SCOPED_TRACE(digest.toStdString());
-        EXPECT_TRUE(OnOneLine(*text2(), digest));
+        EXPECT_TRUE(OnOneLine(*Text2(), digest));
     }
 
     // The sixteen digits stand in even columns, as the box lays them out,
     // whatever the face calls itself, wherever the machine has a face for it.
-    const QFont font = text2()->font();
+    const QFont font = Text2()->font();
     const std::string face = QFontInfo(font).family().toStdString();
-    text2()->setPlainText(QStringLiteral("0123456789abcdef"));
-    const std::vector<qreal> starts = CharacterStarts(*text2());
+    Text2()->setPlainText(QStringLiteral("0123456789abcdef"));
+    const std::vector<qreal> starts = CharacterStarts(*Text2());
     ASSERT_EQ(starts.size(), 17u);
     if (SomeFaceHasDigitsOfOneWidth()) {
         for (std::size_t i = 1; i < starts.size(); ++i)
@@ -878,11 +855,11 @@ TEST_P(FontScaleTest, DigestTakesOneLineOfTheOutputBoxAtTheLargestSizeThatFits)
     QFont larger = font;
     larger.setPointSizeF(font.pointSizeF() + 0.25);
     if (font.pointSizeF() < QFontInfo(window->font()).pointSizeF()) {
-        text2()->setFont(larger);
+        Text2()->setFont(larger);
         const bool oneFitsNoMore =
-            std::ranges::any_of(digests, [&](const QString& digest) { return !OnOneLine(*text2(), digest); });
+            std::ranges::any_of(digests, [&](const QString& digest) { return !OnOneLine(*Text2(), digest); });
         EXPECT_TRUE(oneFitsNoMore) << "the digest would fit at " << larger.pointSizeF() << " pt of " << face;
-        text2()->setFont(font);
+        Text2()->setFont(font);
     }
 }
 
@@ -904,7 +881,7 @@ TEST_F(MainWindowTest, AScreenOfAnotherLogicalDensityLaysTheWindowOutAnew)
         const int at = static_cast<int>(screen->logicalDotsPerInchY());
         EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(6855 * at / 1440, 4575 * at / 1440); }))
             << "the window is " << window->width() << "x" << window->height();
-        EXPECT_EQ(control(ControlId::Command1)->geometry(),
+        EXPECT_EQ(Control(ControlId::Command1)->geometry(),
                   QRect(3360 * at / 1440, 4080 * at / 1440, 975 * at / 1440, 375 * at / 1440));
     }
 }
@@ -912,55 +889,25 @@ TEST_F(MainWindowTest, AScreenOfAnotherLogicalDensityLaysTheWindowOutAnew)
 TEST_F(MainWindowTest, ANewFontLaysTheWindowOutAnew)
 {
     const QSize designed = window->size();
-    const qreal digestSize = text2()->font().pointSizeF();
+    const qreal digestSize = Text2()->font().pointSizeF();
     QFont font = QApplication::font();
     font.setPointSizeF(2 * kDesignPointSize);
     QApplication::setFont(font);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == 2 * designed; }));
-    EXPECT_EQ(control(ControlId::Command1)->geometry(), QRect(448, 544, 130, 50));
-    EXPECT_GT(text2()->font().pointSizeF(), 1.5 * digestSize);
+    EXPECT_EQ(Control(ControlId::Command1)->geometry(), QRect(448, 544, 130, 50));
+    EXPECT_GT(Text2()->font().pointSizeF(), 1.5 * digestSize);
 
     font.setPointSizeF(kDesignPointSize);
     QApplication::setFont(font);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == designed; }));
-    EXPECT_EQ(text2()->font().pointSizeF(), digestSize);
+    EXPECT_EQ(Text2()->font().pointSizeF(), digestSize);
 }
 
 TEST_F(MainWindowTest, ExitEndsTheProcessAtOnceWithStatusZero)
 {
-    text1()->setPlainText("unsaved");
-    EXPECT_EXIT(click(ControlId::Command3), ::testing::ExitedWithCode(0), "");
+    Text1()->setPlainText("unsaved");
+    EXPECT_EXIT(Click(ControlId::Command3), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
 }  // namespace zentavo
-
-int main(int argc, char* argv[])
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    // Listing the tests, as CTest's discovery does at build time, needs no window system.
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    // A death test starts a fresh copy of this program, so no Qt thread is forked.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // --scale-factor=N runs the tests on a screen of N device pixels to the
-    // pixel; --env=NAME=VALUE with a variable of the environment set, as one
-    // for fontconfig's set-up, whose monospace face --monospace=FAMILY names.
-    const std::string_view scaleFlag = "--scale-factor=";
-    const std::string_view environmentFlag = "--env=";
-    const std::string_view monospaceFlag = "--monospace=";
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg.starts_with(scaleFlag))
-            qputenv("QT_SCALE_FACTOR", QByteArray(arg.substr(scaleFlag.size()).data()));
-        if (arg.starts_with(environmentFlag)) {
-            const std::string_view setting = arg.substr(environmentFlag.size());
-            const std::size_t equals = setting.find('=');
-            qputenv(std::string(setting.substr(0, equals)).c_str(), QByteArray(setting.substr(equals + 1).data()));
-        }
-        if (arg.starts_with(monospaceFlag))
-            zentavo::g_setUpMonospace = QString::fromUtf8(arg.substr(monospaceFlag.size()).data());
-    }
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -4,7 +4,6 @@
 #include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
-
 #include <gtest/gtest.h>
 
 #include <tuple>

@@ -12,7 +12,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -299,7 +298,7 @@ TEST(TextBoxTest, CutsALongLineIntoBlocksOfItsSegmentLength)
         EXPECT_EQ(Blocks(box), QString::fromUtf8(row.blocks));
         QString typed = pasted;
         typed.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QChar::ParagraphSeparator);
-        EXPECT_EQ(box.text(), typed);
+        EXPECT_EQ(box.Text(), typed);
         box.selectAll();
         QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QString(typed).replace(QChar::ParagraphSeparator, u'\n'));
@@ -324,7 +323,7 @@ TEST(TextBoxTest, KeepsEveryLineBreakTypedBesideASoftBreak)
     QTest::keyClicks(&box, "XY");
     QTest::keyClick(&box, Qt::Key_Return);
     QTest::keyClicks(&box, "Z");
-    EXPECT_EQ(box.text(), QStringLiteral("abcdXY\u2029Zijkl"));
+    EXPECT_EQ(box.Text(), QStringLiteral("abcdXY\u2029Zijkl"));
 
     // An input method's text, line breaks and all, in an empty segment.
     box.clear();
@@ -337,7 +336,7 @@ TEST(TextBoxTest, KeepsEveryLineBreakTypedBesideASoftBreak)
     commit.setCommitString(QStringLiteral("中\n文"));
     QApplication::sendEvent(&box, &commit);
     QTest::keyClick(&box, Qt::Key_Return);
-    EXPECT_EQ(box.text(), QStringLiteral("abcd中\u2029文\u2029ijkl"));
+    EXPECT_EQ(box.Text(), QStringLiteral("abcd中\u2029文\u2029ijkl"));
 }
 
 // Where a line wraps there is one place in the text: Backspace, Delete and
@@ -370,13 +369,13 @@ TEST(TextBoxTest, ActsAtASoftBreakAsAtOnePlaceOfTheText)
         cursor.setPosition(row.position);
         box.setTextCursor(cursor);
         QTest::keyClick(&box, row.key);
-        EXPECT_EQ(box.text(), QString::fromUtf8(row.text));
+        EXPECT_EQ(box.Text(), QString::fromUtf8(row.text));
         EXPECT_EQ(TextPosition(box, box.textCursor().position()), row.at);
         // An Enter at the break leaves no empty line behind.
         EXPECT_FALSE(Blocks(box).contains(QStringLiteral("|\n"))) << Blocks(box).toStdString();
         if (row.key == Qt::Key_Return || row.key == Qt::Key_Backspace || row.key == Qt::Key_Delete) {
             box.undo();
-            EXPECT_EQ(box.text(), "abcdefgh") << "the key took more than one undo step";
+            EXPECT_EQ(box.Text(), "abcdefgh") << "the key took more than one undo step";
         }
     }
 }
@@ -436,7 +435,7 @@ TEST(TextBoxTest, EditsLikeABoxWithoutSoftBreaks)
     TextBox box(nullptr, 5);
     QPlainTextEdit plain;
     QTextCursor plainCursor(plain.document());
-    const auto texts = [&] { return std::make_pair(box.text(), plain.document()->toRawText()); };
+    const auto texts = [&] { return std::make_pair(box.Text(), plain.document()->toRawText()); };
 
     for (int edit = 0; edit < kEdits; ++edit) {
         SCOPED_TRACE("edit " + std::to_string(edit) + ", seed " + std::to_string(kSeed));
@@ -525,21 +524,12 @@ TEST(TextBoxTest, EditsLikeABoxWithoutSoftBreaks)
         }
         if (oneUndoStep && after.first != before.first) {
             box.undo();
-            ASSERT_EQ(box.text(), before.first) << "blocks: " << Blocks(box).toStdString();
+            ASSERT_EQ(box.Text(), before.first) << "blocks: " << Blocks(box).toStdString();
             box.redo();
-            ASSERT_EQ(box.text(), after.first) << "blocks: " << Blocks(box).toStdString();
+            ASSERT_EQ(box.Text(), after.first) << "blocks: " << Blocks(box).toStdString();
         }
     }
 }
 
 }  // namespace
 }  // namespace zentavo
-
-int main(int argc, char* argv[])
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -4,7 +4,6 @@
 #define STRICT
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,9 +44,8 @@ LOGFONTW MessageFontNamed(const std::wstring& face)
     metrics.cbSize = sizeof metrics;
     EXPECT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
     LOGFONTW font = metrics.lfMessageFont;
-    if (!face.empty()) {
+    if (!face.empty())
         wcsncpy(font.lfFaceName, face.c_str(), LF_FACESIZE - 1);
-    }
     return font;
 }
 

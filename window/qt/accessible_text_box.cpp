@@ -38,14 +38,14 @@ QAccessibleInterface* AccessibleTextBox::Create(const QString& className, QObjec
     return nullptr;
 }
 
-TextBox& AccessibleTextBox::box() const { return *static_cast<TextBox*>(widget()); }
+TextBox& AccessibleTextBox::Box() const { return *static_cast<TextBox*>(widget()); }
 
 void* AccessibleTextBox::interface_cast(QAccessible::InterfaceType type)
 {
     if (type == QAccessible::TextInterface)
         return static_cast<QAccessibleTextInterface*>(this);
     // A box that takes no typing takes no editing by a screen reader either.
-    if (type == QAccessible::EditableTextInterface && !box().isReadOnly())
+    if (type == QAccessible::EditableTextInterface && !Box().isReadOnly())
         return static_cast<QAccessibleEditableTextInterface*>(this);
     return QAccessibleWidget::interface_cast(type);
 }
@@ -71,19 +71,19 @@ QAccessible::State AccessibleTextBox::state() const
     QAccessible::State state = QAccessibleWidget::state();
     state.selectableText = true;
     state.multiLine = true;
-    state.readOnly = box().isReadOnly();
-    state.editable = !box().isReadOnly();
+    state.readOnly = Box().isReadOnly();
+    state.editable = !Box().isReadOnly();
     return state;
 }
 
 void AccessibleTextBox::selection(int selectionIndex, int* startOffset, int* endOffset) const
 {
     *startOffset = *endOffset = 0;
-    const QTextCursor cursor = box().textCursor();
+    const QTextCursor cursor = Box().textCursor();
     if (selectionIndex != 0 || !cursor.hasSelection())
         return;
-    *startOffset = box().textOffset(cursor.selectionStart());
-    *endOffset = box().textOffset(cursor.selectionEnd());
+    *startOffset = Box().TextOffset(cursor.selectionStart());
+    *endOffset = Box().TextOffset(cursor.selectionEnd());
 }
 
 int AccessibleTextBox::selectionCount() const
@@ -105,35 +105,35 @@ void AccessibleTextBox::removeSelection(int selectionIndex)
 void AccessibleTextBox::setSelection(int selectionIndex, int startOffset, int endOffset)
 {
     if (selectionIndex == 0)
-        select(startOffset, endOffset);
+        Select(startOffset, endOffset);
 }
 
-int AccessibleTextBox::cursorPosition() const { return box().textOffset(box().textCursor().position()); }
+int AccessibleTextBox::cursorPosition() const { return Box().TextOffset(Box().textCursor().position()); }
 
-void AccessibleTextBox::setCursorPosition(int position) { select(position, position); }
+void AccessibleTextBox::setCursorPosition(int position) { Select(position, position); }
 
-void AccessibleTextBox::select(int anchor, int position)
+void AccessibleTextBox::Select(int anchor, int position)
 {
     const int length = characterCount();
-    QTextCursor cursor = box().textCursor();
-    cursor.setPosition(box().documentPosition(std::clamp(anchor, 0, length)));
-    cursor.setPosition(box().documentPosition(std::clamp(position, 0, length)), QTextCursor::KeepAnchor);
-    box().setTextCursor(cursor);
+    QTextCursor cursor = Box().textCursor();
+    cursor.setPosition(Box().DocumentPosition(std::clamp(anchor, 0, length)));
+    cursor.setPosition(Box().DocumentPosition(std::clamp(position, 0, length)), QTextCursor::KeepAnchor);
+    Box().setTextCursor(cursor);
 }
 
 QString AccessibleTextBox::text(int startOffset, int endOffset) const
 {
     const int start = std::clamp(startOffset, 0, characterCount());
     const int end = std::clamp(endOffset, start, characterCount());
-    return ForScreenReaders(box().textBetween(start, start + std::min<int>(end - start, kMostAccessibleChangeText)));
+    return ForScreenReaders(Box().TextBetween(start, start + std::min<int>(end - start, kMostAccessibleChangeText)));
 }
 
-std::pair<int, int> AccessibleTextBox::boundaries(int offset, QAccessible::TextBoundaryType boundaryType) const
+std::pair<int, int> AccessibleTextBox::Boundaries(int offset, QAccessible::TextBoundaryType boundaryType) const
 {
     const int length = characterCount();
-    QTextCursor cursor(box().document());
-    cursor.setPosition(box().documentPosition(std::clamp(offset, 0, length)));
-    const auto placeOf = [this](const QTextCursor& at) { return box().textOffset(at.position()); };
+    QTextCursor cursor(Box().document());
+    cursor.setPosition(Box().DocumentPosition(std::clamp(offset, 0, length)));
+    const auto placeOf = [this](const QTextCursor& at) { return Box().TextOffset(at.position()); };
     switch (boundaryType) {
     case QAccessible::CharBoundary:
         cursor.movePosition(QTextCursor::NextCharacter);
@@ -155,8 +155,8 @@ std::pair<int, int> AccessibleTextBox::boundaries(int offset, QAccessible::TextB
         sentences.setPosition(start);
         const qsizetype next = sentences.toNextBoundary();
         const qsizetype end = next < 0 ? text.size() : next;
-        return {box().textOffset(block.position() + static_cast<int>(start)),
-                box().textOffset(block.position() + static_cast<int>(end))};
+        return {Box().TextOffset(block.position() + static_cast<int>(start)),
+                Box().TextOffset(block.position() + static_cast<int>(end))};
     }
     case QAccessible::LineBoundary: {
         cursor.movePosition(QTextCursor::StartOfLine);
@@ -172,7 +172,7 @@ std::pair<int, int> AccessibleTextBox::boundaries(int offset, QAccessible::TextB
         QTextBlock last = cursor.block();
         while (StartsAfterSoftBreak(last.next()))
             last = last.next();
-        return {box().textOffset(first.position()), box().textOffset(last.position() + last.length() - 1)};
+        return {Box().TextOffset(first.position()), Box().TextOffset(last.position() + last.length() - 1)};
     }
     case QAccessible::NoBoundary:
         break;
@@ -183,14 +183,14 @@ std::pair<int, int> AccessibleTextBox::boundaries(int offset, QAccessible::TextB
 QString AccessibleTextBox::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                                         int* endOffset) const
 {
-    std::tie(*startOffset, *endOffset) = boundaries(offset, boundaryType);
+    std::tie(*startOffset, *endOffset) = Boundaries(offset, boundaryType);
     return text(*startOffset, *endOffset);
 }
 
 QString AccessibleTextBox::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                                             int* endOffset) const
 {
-    const int start = boundaries(offset, boundaryType).first;
+    const int start = Boundaries(offset, boundaryType).first;
     if (start <= 0) {
         *startOffset = *endOffset = 0;
         return {};
@@ -201,7 +201,7 @@ QString AccessibleTextBox::textBeforeOffset(int offset, QAccessible::TextBoundar
 QString AccessibleTextBox::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                                            int* endOffset) const
 {
-    const int end = boundaries(offset, boundaryType).second;
+    const int end = Boundaries(offset, boundaryType).second;
     if (end >= characterCount()) {
         *startOffset = *endOffset = characterCount();
         return {};
@@ -209,27 +209,27 @@ QString AccessibleTextBox::textAfterOffset(int offset, QAccessible::TextBoundary
     return textAtOffset(end, boundaryType, startOffset, endOffset);
 }
 
-int AccessibleTextBox::characterCount() const { return box().textLength(); }
+int AccessibleTextBox::characterCount() const { return Box().TextLength(); }
 
 QRect AccessibleTextBox::characterRect(int offset) const
 {
     if (offset < 0 || offset >= characterCount())
         return {};
-    QTextCursor cursor(box().document());
-    cursor.setPosition(box().documentPosition(offset));
-    const QRect caret = box().cursorRect(cursor);
+    QTextCursor cursor(Box().document());
+    cursor.setPosition(Box().DocumentPosition(offset));
+    const QRect caret = Box().cursorRect(cursor);
     cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
-    const QFontMetrics metrics(box().font());
+    const QFontMetrics metrics(Box().font());
     const QRect character(caret.topLeft(), QSize(metrics.horizontalAdvance(cursor.selectedText()), caret.height()));
-    return character.translated(box().viewport()->mapToGlobal(QPoint(0, 0)));
+    return character.translated(Box().viewport()->mapToGlobal(QPoint(0, 0)));
 }
 
 int AccessibleTextBox::offsetAtPoint(const QPoint& point) const
 {
-    const QPoint inside = box().viewport()->mapFromGlobal(point);
-    if (!box().viewport()->rect().contains(inside))
+    const QPoint inside = Box().viewport()->mapFromGlobal(point);
+    if (!Box().viewport()->rect().contains(inside))
         return -1;
-    return box().textOffset(box().cursorForPosition(inside).position());
+    return Box().TextOffset(Box().cursorForPosition(inside).position());
 }
 
 // As in Qt's own plain text box, a screen reader scrolls by moving the caret.
@@ -240,7 +240,7 @@ QString AccessibleTextBox::attributes(int /*offset*/, int* startOffset, int* end
     // The whole text is in the box's one font.
     *startOffset = 0;
     *endOffset = characterCount();
-    const QFont font = box().font();
+    const QFont font = Box().font();
     return QStringLiteral("font-family:\"%1\";font-size:%2pt;font-style:normal;font-weight:normal;"
                           "text-position:baseline;")
         .arg(AttributeValue(font.family()))
@@ -253,10 +253,10 @@ void AccessibleTextBox::insertText(int offset, const QString& text) { replaceTex
 
 void AccessibleTextBox::replaceText(int startOffset, int endOffset, const QString& text)
 {
-    if (box().isReadOnly())
+    if (Box().isReadOnly())
         return;
     const int start = std::clamp(startOffset, 0, characterCount());
-    box().replaceText(start, std::clamp(endOffset, start, characterCount()), text);
+    Box().ReplaceText(start, std::clamp(endOffset, start, characterCount()), text);
 }
 
 }  // namespace zentavo

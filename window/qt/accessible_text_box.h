@@ -51,11 +51,11 @@ public:
     void replaceText(int startOffset, int endOffset, const QString& text) override;
 
 private:
-    [[nodiscard]] TextBox& box() const;
+    [[nodiscard]] TextBox& Box() const;
     // The places of the text that the unit of boundaryType holding offset
     // begins and ends at.
-    [[nodiscard]] std::pair<int, int> boundaries(int offset, QAccessible::TextBoundaryType boundaryType) const;
-    void select(int anchor, int position);
+    [[nodiscard]] std::pair<int, int> Boundaries(int offset, QAccessible::TextBoundaryType boundaryType) const;
+    void Select(int anchor, int position);
 };
 
 }  // namespace zentavo

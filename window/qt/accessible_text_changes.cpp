@@ -65,12 +65,12 @@ struct TextChange {
 // its length anyway.
 [[nodiscard]] TextChange InTextOf(const TextBox& box, const TextChange& change)
 {
-    TextChange inText{box.textOffset(change.position), 0, Shortened(change.removed), {}};
+    TextChange inText{box.TextOffset(change.position), 0, Shortened(change.removed), {}};
     if (!change.inserted.isEmpty()) {
         const int length = static_cast<int>(std::min(change.inserted.size(), kMostAccessibleChangeText));
         inText.inserted = TextWithoutSoftBreaks(*box.document(), change.position, length);
     }
-    inText.cursor = box.textOffset(box.textCursor().position());
+    inText.cursor = box.TextOffset(box.textCursor().position());
     return inText;
 }
 

@@ -14,7 +14,7 @@ public:
     [[nodiscard]] QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Name)
-            return static_cast<const Announcer*>(widget())->text();
+            return static_cast<const Announcer*>(widget())->Text();
         return QAccessibleWidget::text(kind);
     }
 };
@@ -40,7 +40,7 @@ Announcer::Announcer(QWidget* parent) : QWidget(parent)
     setGeometry(0, 0, 0, 0);
 }
 
-void Announcer::announce(const QString& text)
+void Announcer::Announce(const QString& text)
 {
     m_text = text;
     // The new name first, then the notification's showing, on which a screen
@@ -49,7 +49,7 @@ void Announcer::announce(const QString& text)
     QAccessible::updateAccessibility(&renamed);
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
-    emit announced(text);
+    emit Announced(text);
 }
 
 }  // namespace zentavo

@@ -15,14 +15,14 @@ class Announcer : public QWidget {
 public:
     explicit Announcer(QWidget* parent);
 
-    void announce(const QString& text);
+    void Announce(const QString& text);
 
     // What was last announced.
-    [[nodiscard]] const QString& text() const { return m_text; }
+    [[nodiscard]] const QString& Text() const { return m_text; }
 
 signals:
     // Screen readers have been told text.
-    void announced(const QString& text);
+    void Announced(const QString& text);
 
 private:
     QString m_text;

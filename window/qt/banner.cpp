@@ -1,5 +1,6 @@
 #include "window/qt/banner.h"
 
+#include "window/banner_choice.h"
 #include "window/layout.h"
 
 #include <QPixmap>
@@ -13,17 +14,15 @@ constexpr int kPlainWidth = TwipsToPixels(LayoutOf(ControlId::Image1).width, kDe
 // How many device pixels a widget gives each pixel of the plain picture.
 [[nodiscard]] qreal ScaleOf(const QWidget& widget) { return widget.devicePixelRatioF() * widget.width() / kPlainWidth; }
 
-[[nodiscard]] bool TakesTheTwin(qreal scale) { return scale * kDefaultDpi >= kBanner2xFromDpi; }
-
 // The picture at a scale, in device pixels: the plain one at 1, else the @2x
 // twin, resampled smoothly where the scale is not its own, since Qt would
 // scale it without smoothing and drop whole rows of its pixels. Qt 6.4 does
 // not look for an @2x twin when it loads a picture by name.
 [[nodiscard]] QPixmap PictureAt(qreal scale)
 {
-    const bool twin = TakesTheTwin(scale);
-    QPixmap picture(twin ? QStringLiteral(":/zentavo/banner@2x.jpg") : QStringLiteral(":/zentavo/banner.jpg"));
-    const qreal madeFor = twin ? kBanner2xScale : 1;
+    const BannerChoice choice = BannerFor(scale * kDefaultDpi);
+    QPixmap picture(choice.twin ? QStringLiteral(":/zentavo/banner@2x.jpg") : QStringLiteral(":/zentavo/banner.jpg"));
+    const qreal madeFor = static_cast<qreal>(choice.madeForDpi) / kDefaultDpi;
     if (scale != madeFor && !picture.isNull()) {
         const QSizeF natural = QSizeF(picture.size()) / madeFor;
         picture = picture.scaled((natural * scale).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -40,11 +39,11 @@ void Banner::paintEvent(QPaintEvent* event)
     // The density is known for certain only where the picture is drawn; a
     // window moved to a screen of another density, or laid out for another
     // font, is drawn anew there.
-    showPictureAt(ScaleOf(*this));
+    ShowPictureAt(ScaleOf(*this));
     QLabel::paintEvent(event);
 }
 
-void Banner::showPictureAt(qreal scale)
+void Banner::ShowPictureAt(qreal scale)
 {
     if (scale == m_shownScale)
         return;

@@ -18,7 +18,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void showPictureAt(qreal scale);
+    void ShowPictureAt(qreal scale);
 
     qreal m_shownScale = 0;
 };

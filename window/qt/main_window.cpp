@@ -1,10 +1,8 @@
 #include "window/qt/main_window.h"
 
-#include "digest/digest.h"
-#include "text/message_bytes.h"
-#include "window/convert.h"
-#include "window/convert_view.h"
+#include "window/fixed_colours.h"
 #include "window/layout.h"
+#include "window/main_window_view.h"
 #include "window/qt/announcer.h"
 #include "window/qt/banner.h"
 #include "window/qt/notice_box.h"
@@ -18,6 +16,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusFrame>
+#include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -30,8 +29,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
-#include <vector>
 
 namespace zentavo {
 namespace {
@@ -51,13 +52,13 @@ namespace {
 // the border through the caption's middle at any size of the font. Some
 // styles paint a frame's inside from a tinted pixmap, so the colour is set
 // the one way every style honours, and the caption's with it.
-[[nodiscard]] QString FrameStyleSheet(Colour background, int layoutDpi)
+[[nodiscard]] QString FrameStyleSheet(Colour background, Colour ink, int layoutDpi)
 {
     return QStringLiteral("QGroupBox { background-color: %1; color: %2; border: 1px solid #C8C8C8;"
                           " border-radius: 3px; margin-top: %3px; }"
                           "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: %4px;"
                           " padding: 0px 2px; color: %2; }")
-        .arg(StyleSheetColour(background), StyleSheetColour(kInkOnFixedColours))
+        .arg(StyleSheetColour(background), StyleSheetColour(ink))
         .arg(LayoutPixels(8, layoutDpi))
         .arg(LayoutPixels(6, layoutDpi));
 }
@@ -72,10 +73,10 @@ namespace {
 // A flat face in the button colour, inside a border of the same colour that
 // the button draws its edge over. A style sheet is the one way every Qt style
 // paints exactly this colour; the caption takes the colour chosen for it.
-[[nodiscard]] QString ButtonStyleSheet(Colour face)
+[[nodiscard]] QString ButtonStyleSheet(Colour face, Colour ink)
 {
     return QStringLiteral("QPushButton { background-color: %1; border: 2px solid %1; outline: none; color: %2; }")
-        .arg(StyleSheetColour(face), StyleSheetColour(kInkOnFixedColours));
+        .arg(StyleSheetColour(face), StyleSheetColour(ink));
 }
 
 [[nodiscard]] QRect PixelGeometry(const ControlLayout& layout, int layoutDpi)
@@ -94,11 +95,11 @@ namespace {
 // The window's fixed background, and text on it in the colour chosen for it
 // rather than the theme's: the label and the frames' captions. The boxes keep
 // the theme's own colours for their text and background.
-void PaintWindowIn(QWidget& window, Colour background)
+void PaintWindowIn(QWidget& window, Colour background, Colour ink)
 {
     QPalette palette = window.palette();
     palette.setColor(QPalette::Window, ToQColor(background));
-    palette.setColor(QPalette::WindowText, ToQColor(kInkOnFixedColours));
+    palette.setColor(QPalette::WindowText, ToQColor(ink));
     window.setPalette(palette);
     window.setAutoFillBackground(true);
 }
@@ -110,7 +111,7 @@ void PaintWindowIn(QWidget& window, Colour background)
     // default; a button answers Enter only while it has the focus.
     button->setAutoDefault(false);
     button->setDefault(false);
-    button->setStyleSheet(ButtonStyleSheet(kButtonColour));
+    button->setStyleSheet(ButtonStyleSheet(kFixedColours.buttonFace, kFixedColours.buttonText));
     return button;
 }
 
@@ -122,7 +123,7 @@ void PaintWindowIn(QWidget& window, Colour background)
 [[nodiscard]] QPlainTextEdit* CreateTextBox(QWidget* parent)
 {
     auto* box = new TextBox(parent);
-    box->setStyleSheet(TextBoxStyleSheet(kBoxEdgeColour));
+    box->setStyleSheet(TextBoxStyleSheet(kFixedColours.boxEdge));
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setTabChangesFocus(true);
@@ -175,37 +176,6 @@ void PaintWindowIn(QWidget& window, Colour background)
     return fixed;
 }
 
-// How wide the widest digest is in a font: 32 times one digit, the widest.
-[[nodiscard]] qreal DigestWidth(const QFont& font)
-{
-    const QFontMetricsF metrics(font);
-    qreal widest = 0;
-    for (const char digit : kDigestDigits)
-        widest = std::max(widest, metrics.horizontalAdvance(QString(kDigestLength, QLatin1Char(digit))));
-    return widest;
-}
-
-// The line the output box wraps at: its viewport, beside the scroll bar that
-// always shows, less the document's margins.
-[[nodiscard]] qreal LineWidth(const QPlainTextEdit& box)
-{
-    box.ensurePolished();
-    return box.maximumViewportSize().width() - 2 * box.document()->documentMargin();
-}
-
-// The font of the output box: the digest face at the largest size, in steps
-// of a quarter point, up to the window's font at which the 32 digits of any
-// digest fit one line, so that none is read across a break.
-void FitDigestFont(QPlainTextEdit& box, const QFont& windowFont)
-{
-    constexpr qreal kStep = 0.25;
-    QFont font = DigestFace(QFontInfo(windowFont).pointSizeF());
-    const qreal lineWidth = LineWidth(box);
-    while (DigestWidth(font) > lineWidth && font.pointSizeF() > 1)
-        font.setPointSizeF(font.pointSizeF() - kStep);
-    box.setFont(font);
-}
-
 [[nodiscard]] QWidget* CreateControl(const ControlLayout& layout, QWidget* parent)
 {
     switch (layout.kind) {
@@ -223,27 +193,6 @@ void FitDigestFont(QPlainTextEdit& box, const QFont& windowFont)
     Q_UNREACHABLE();
 }
 
-// Convert's outcome on the Qt window.
-class QtConvertView final : public ConvertView {
-public:
-    QtConvertView(QWidget& window, QPlainTextEdit& output, Announcer& announcer)
-        : m_window(window), m_output(output), m_announcer(announcer)
-    {
-    }
-
-    void ShowDigest(std::string_view digest) override
-    {
-        m_output.setPlainText(QString::fromLatin1(digest.data(), static_cast<qsizetype>(digest.size())));
-    }
-    void Announce(std::string_view text) override { m_announcer.announce(FromUtf8(text)); }
-    void ShowNotice(const Notice& notice) override { zentavo::ShowNotice(m_window, notice); }
-
-private:
-    QWidget& m_window;
-    QPlainTextEdit& m_output;
-    Announcer& m_announcer;
-};
-
 // The window as screen readers see it: a window, which AT-SPI calls a frame,
 // named by its title, whose title a screen reader's "read the title" speaks.
 // A plain top-level widget would be a client area, which AT-SPI calls a
@@ -257,7 +206,72 @@ QAccessibleInterface* AccessibleMainWindow(const QString& className, QObject* ob
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
+// The presenter's view of the window: the boxes, the announcer, the message
+// box, the cursor, the process and the digest's face, as Qt has them.
+class MainWindow::View final : public MainWindowView {
+public:
+    explicit View(MainWindow& window) : m_window(window) {}
+
+    [[nodiscard]] std::u16string_view ReadInputBox() override
+    {
+        // The document keeps its text in pieces, so Convert reads a copy of it.
+        m_inputCopy = m_window.m_text1->Text();
+        return Utf16(m_inputCopy);
+    }
+    void ReleaseInputBox() noexcept override { m_inputCopy = QString(); }
+    void WriteBox(ControlId box, std::string_view text) override { Box(box).setPlainText(FromUtf8(text)); }
+    void ClearBox(ControlId box) override { Box(box).clear(); }
+
+    void Announce(std::string_view text) override { m_window.m_announcer->Announce(FromUtf8(text)); }
+    void ShowNoticeBox(const NoticeBox& box) override { zentavo::ShowNoticeBox(m_window, box); }
+    void ShowWaitCursor() override { m_waitCursor.emplace(); }
+    void RestoreCursor() noexcept override { m_waitCursor.reset(); }
+
+    [[noreturn]] void EndProcess() override
+    {
+        // No destructor, exit handler or event of ours runs after it.
+        std::_Exit(EXIT_SUCCESS);
+    }
+
+    [[nodiscard]] DigestFaceSizes ChooseDigestFace() override
+    {
+        // In steps of a quarter point, from the window's font down.
+        const qreal pointSize = QFontInfo(m_window.font()).pointSizeF();
+        m_digestFace = DigestFace(pointSize);
+        return {pointSize, 0.25, 1};
+    }
+    [[nodiscard]] bool SizeDigestFace(double size) override
+    {
+        m_digestFace.setPointSizeF(size);
+        m_window.m_text2->setFont(m_digestFace);
+        return true;
+    }
+    [[nodiscard]] double DigitRunWidth(char digit, int count) const override
+    {
+        return QFontMetricsF(m_digestFace).horizontalAdvance(QString(count, QLatin1Char(digit)));
+    }
+    [[nodiscard]] double DigestLineWidth() const override
+    {
+        // Its viewport, beside the scroll bar that always shows, less the
+        // document's margins.
+        const QPlainTextEdit& box = *m_window.m_text2;
+        box.ensurePolished();
+        return box.maximumViewportSize().width() - 2 * box.document()->documentMargin();
+    }
+
+private:
+    [[nodiscard]] QPlainTextEdit& Box(ControlId box) const
+    {
+        return *static_cast<QPlainTextEdit*>(m_window.Control(box));
+    }
+
+    MainWindow& m_window;
+    QString m_inputCopy;
+    std::optional<WaitCursor> m_waitCursor;
+    QFont m_digestFace;
+};
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent), m_view(std::make_unique<View>(*this)), m_presenter(*m_view)
 {
     static const bool accessibleAsAWindow = [] {
         QAccessible::installFactory(&AccessibleMainWindow);
@@ -265,18 +279,20 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     }();
     Q_UNUSED(accessibleAsAWindow);
     setWindowTitle(FromUtf8(kWindowTitle));
-    PaintWindowIn(*this, kWindowColour);
+    PaintWindowIn(*this, kFixedColours.window, kFixedColours.windowText);
 
-    createControls();
-    layOut();
-    chainTabOrder();
-    connectButtons();
+    CreateControls();
+    LayOut();
+    ChainTabOrder();
+    ConnectButtons();
     m_text1->setFocus();
 }
 
-QString MainWindow::DigestText(const QString& sMessage) const
+MainWindow::~MainWindow() = default;
+
+QString MainWindow::DigestText(const QString& sMessage)
 {
-    const std::string digest = zentavo::DigestText(MessageBytes(Utf16(sMessage)));
+    const std::string digest = MainWindowPresenter::DigestText(Utf16(sMessage));
     return QString::fromLatin1(digest.data(), static_cast<qsizetype>(digest.size()));
 }
 
@@ -286,49 +302,20 @@ void MainWindow::changeEvent(QEvent* event)
     // A new font, or a screen of another logical density, which turns the
     // font's points into other pixels and tells of it as a change of font.
     if (event->type() == QEvent::FontChange)
-        layOut();
+        LayOut();
 }
 
-void MainWindow::convertClicked()
-{
-    ConvertResult result;
-    {
-        const WaitCursor waiting;
-        // The document keeps its text in pieces, so Convert reads a copy of it.
-        QString text;
-        result = ConvertCopiedText([&] {
-            text = m_text1->text();
-            return Utf16(text);
-        });
-    }
-    QtConvertView view(*this, *m_text2, *m_announcer);
-    ShowOutcome(result, view);
-}
-
-void MainWindow::clearClicked()
-{
-    m_text1->clear();
-    m_text2->clear();
-}
-
-void MainWindow::exitClicked()
-{
-    // Ends the process on the spot: no destructor, exit handler or event of
-    // ours runs after the click.
-    std::_Exit(EXIT_SUCCESS);
-}
-
-void MainWindow::createControls()
+void MainWindow::CreateControls()
 {
     for (const ControlLayout& layout : kControls) {
-        QWidget* parent = layout.parent ? control(*layout.parent) : this;
+        QWidget* parent = layout.parent ? Control(*layout.parent) : this;
         QWidget* widget = CreateControl(layout, parent);
         widget->setObjectName(FromUtf8(layout.name));
         widget->setAccessibleName(FromUtf8(layout.accessibleName));
         m_controls[IndexOf(layout.id)] = widget;
     }
-    m_text1 = static_cast<TextBox*>(control(ControlId::Text1));
-    m_text2 = static_cast<QPlainTextEdit*>(control(ControlId::Text2));
+    m_text1 = static_cast<TextBox*>(Control(ControlId::Text1));
+    m_text2 = static_cast<QPlainTextEdit*>(Control(ControlId::Text2));
 
     // The output box takes no typing or pasting, yet its text can still be
     // selected by mouse or keyboard and copied.
@@ -342,7 +329,7 @@ void MainWindow::createControls()
     // lies on the frame's fixed white, in the ink chosen for it.
     m_focusFrame = new QFocusFrame(this);
     QPalette ink = m_focusFrame->palette();
-    ink.setColor(QPalette::WindowText, ToQColor(kInkOnFixedColours));
+    ink.setColor(QPalette::WindowText, ToQColor(kFixedColours.frameText));
     m_focusFrame->setPalette(ink);
     // The frame, not the window, keeps the connection: the focus moves while
     // the window's controls go, after the window itself has.
@@ -354,7 +341,7 @@ void MainWindow::createControls()
     });
 }
 
-void MainWindow::layOut()
+void MainWindow::LayOut()
 {
     const int layoutDpi = LayoutDpiOf(*this);
     if (layoutDpi == m_layoutDpi)
@@ -362,45 +349,28 @@ void MainWindow::layOut()
     m_layoutDpi = layoutDpi;
     setFixedSize(TwipsToPixels(kClientWidthTwips, layoutDpi), TwipsToPixels(kClientHeightTwips, layoutDpi));
     for (const ControlLayout& layout : kControls) {
-        QWidget* widget = control(layout.id);
+        QWidget* widget = Control(layout.id);
         widget->setGeometry(PixelGeometry(layout, layoutDpi));
         if (layout.kind == ControlKind::Frame)
-            widget->setStyleSheet(FrameStyleSheet(kFrameColour, layoutDpi));
+            widget->setStyleSheet(FrameStyleSheet(kFixedColours.frame, kFixedColours.frameText, layoutDpi));
     }
-    FitDigestFont(*m_text2, font());
+    m_presenter.FitDigestFace();
 }
 
-void MainWindow::chainTabOrder()
+void MainWindow::ChainTabOrder()
 {
     for (std::size_t i = 1; i < kTabChain.size(); ++i)
-        QWidget::setTabOrder(control(kTabChain[i - 1]), control(kTabChain[i]));
+        QWidget::setTabOrder(Control(kTabChain[i - 1]), Control(kTabChain[i]));
 }
 
-void MainWindow::connectButtons()
+void MainWindow::ConnectButtons()
 {
     for (const ControlLayout& layout : kControls) {
         if (layout.command == Command::None)
             continue;
         const Command command = layout.command;
-        connect(static_cast<QPushButton*>(control(layout.id)), &QPushButton::clicked, this,
-                [this, command] { run(command); });
-    }
-}
-
-void MainWindow::run(Command command)
-{
-    switch (command) {
-    case Command::Convert:
-        convertClicked();
-        break;
-    case Command::Clear:
-        clearClicked();
-        break;
-    case Command::Exit:
-        exitClicked();
-        break;
-    case Command::None:
-        break;
+        connect(static_cast<QPushButton*>(Control(layout.id)), &QPushButton::clicked, this,
+                [this, command] { m_presenter.Run(command); });
     }
 }
 

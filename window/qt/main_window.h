@@ -1,11 +1,13 @@
 #pragma once
 
 #include "window/layout.h"
+#include "window/main_window_presenter.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 QT_BEGIN_NAMESPACE
 class QFocusFrame;
@@ -18,37 +20,38 @@ class Announcer;
 class TextBox;
 
 // The program's only window: a banner, the input and output boxes in their
-// frames, the Convert, Clear and Exit buttons and a credit line.
+// frames, the Convert, Clear and Exit buttons and a credit line. What it does
+// is the presenter's; the window draws it and hands it its events.
 class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
 
     // The digest of a text: each line break counts as CR LF and each
     // character as its GB18030-2022 bytes.
-    [[nodiscard]] QString DigestText(const QString& sMessage) const;
+    [[nodiscard]] static QString DigestText(const QString& sMessage);
 
     // The control of the layout table's row for id.
     // cppcheck-suppress CastIntegerToAddressAtReturn ; the element is a QWidget*, not an integer
-    [[nodiscard]] QWidget* control(ControlId id) const { return m_controls[IndexOf(id)]; }
+    [[nodiscard]] QWidget* Control(ControlId id) const { return m_controls[IndexOf(id)]; }
 
 protected:
     void changeEvent(QEvent* event) override;
 
-private slots:
-    void convertClicked();
-    void clearClicked();
-    void exitClicked();
-
 private:
-    void createControls();
+    // What the presenter asks of the controls, done with Qt (main_window.cpp).
+    class View;
+
+    void CreateControls();
     // Places every control at the density of the screen and the font, the
     // output box's font fitted to it; again whenever either changes.
-    void layOut();
-    void chainTabOrder();
-    void connectButtons();
-    void run(Command command);
+    void LayOut();
+    void ChainTabOrder();
+    void ConnectButtons();
 
     std::array<QWidget*, kControlCount> m_controls{};
     TextBox* m_text1 = nullptr;
@@ -56,6 +59,8 @@ private:
     Announcer* m_announcer = nullptr;
     QFocusFrame* m_focusFrame = nullptr;
     int m_layoutDpi = 0;  // the density the controls are placed at
+    std::unique_ptr<View> m_view;
+    MainWindowPresenter m_presenter;
 };
 
 }  // namespace zentavo

@@ -1,17 +1,17 @@
 #include "window/qt/notice_box.h"
 
-#include "window/layout.h"
+#include "window/main_window_view.h"
 #include "window/qt/qt_text.h"
 
 #include <QMessageBox>
 
 namespace zentavo {
 
-void ShowNotice(QWidget& parent, const Notice& notice)
+void ShowNoticeBox(QWidget& parent, const NoticeBox& box)
 {
-    QMessageBox box(QMessageBox::Warning, FromUtf8(kWindowTitle), FromUtf8(notice.text), QMessageBox::Ok, &parent);
-    box.setInformativeText(FromUtf8(notice.detail));
-    box.exec();
+    QMessageBox shown(QMessageBox::Warning, FromUtf8(box.title), FromUtf8(box.headline), QMessageBox::Ok, &parent);
+    shown.setInformativeText(FromUtf8(box.detail));
+    shown.exec();
 }
 
 }  // namespace zentavo

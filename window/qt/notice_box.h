@@ -8,10 +8,10 @@ QT_END_NAMESPACE
 
 namespace zentavo {
 
-struct Notice;
+struct NoticeBox;
 
-// Tells the user, in a warning box over parent, why Convert left both boxes
-// as they were.
-void ShowNotice(QWidget& parent, const Notice& notice);
+// Shows a notice in a warning box over parent, its detail below the headline
+// as the box's informative text, and waits for the user to close it.
+void ShowNoticeBox(QWidget& parent, const NoticeBox& box);
 
 }  // namespace zentavo

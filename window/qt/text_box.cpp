@@ -40,29 +40,29 @@ TextBox::TextBox(QWidget* parent, qsizetype segmentLength) : QPlainTextEdit(pare
         return true;
     }();
     Q_UNUSED(accessible);
-    connect(document(), &QTextDocument::contentsChange, this, &TextBox::noteChange);
+    connect(document(), &QTextDocument::contentsChange, this, &TextBox::NoteChange);
 }
 
-QString TextBox::text() const
+QString TextBox::Text() const
 {
     if (!m_mayHoldSoftBreaks)
         return document()->toRawText();
     return TextWithoutSoftBreaks(*document(), 0, document()->characterCount() - 1);
 }
 
-int TextBox::textLength() const { return document()->characterCount() - 1 - static_cast<int>(softBreaks().size()); }
+int TextBox::TextLength() const { return document()->characterCount() - 1 - static_cast<int>(SoftBreaks().size()); }
 
-int TextBox::textOffset(int position) const
+int TextBox::TextOffset(int position) const
 {
-    const std::vector<int>& breaks = softBreaks();
+    const std::vector<int>& breaks = SoftBreaks();
     return position - static_cast<int>(std::lower_bound(breaks.begin(), breaks.end(), position) - breaks.begin());
 }
 
-int TextBox::documentPosition(int offset) const
+int TextBox::DocumentPosition(int offset) const
 {
     // The i-th soft break stands where the text's place breaks[i] - i is;
     // every one at or before offset is passed.
-    const std::vector<int>& breaks = softBreaks();
+    const std::vector<int>& breaks = SoftBreaks();
     std::size_t low = 0;
     std::size_t high = breaks.size();
     while (low < high) {
@@ -75,13 +75,13 @@ int TextBox::documentPosition(int offset) const
     return offset + static_cast<int>(low);
 }
 
-QString TextBox::textBetween(int from, int to) const
+QString TextBox::TextBetween(int from, int to) const
 {
-    const int start = documentPosition(from);
-    return TextWithoutSoftBreaks(*document(), start, documentPosition(to) - start);
+    const int start = DocumentPosition(from);
+    return TextWithoutSoftBreaks(*document(), start, DocumentPosition(to) - start);
 }
 
-const std::vector<int>& TextBox::softBreaks() const
+const std::vector<int>& TextBox::SoftBreaks() const
 {
     const std::array<int, 3> now{document()->revision(), document()->characterCount(), document()->blockCount()};
     if (m_softBreaksReadAt != now) {
@@ -96,7 +96,7 @@ const std::vector<int>& TextBox::softBreaks() const
     return m_softBreaks;
 }
 
-void TextBox::noteChange(int position, int /*removed*/, int added)
+void TextBox::NoteChange(int position, int /*removed*/, int added)
 {
     m_softBreaksReadAt = {-1, -1, -1};
     if (document()->isEmpty())
@@ -118,18 +118,18 @@ void TextBox::insertFromMimeData(const QMimeData* source)
     // document of the text on its own and copies that in, which takes twice as
     // long, and would lay a long line out whole.
     QTextCursor cursor = textCursor();
-    insertAt(cursor, PlainTextOf(*source));
+    InsertAt(cursor, PlainTextOf(*source));
 }
 
-void TextBox::replaceText(int from, int to, const QString& text)
+void TextBox::ReplaceText(int from, int to, const QString& text)
 {
     QTextCursor cursor = textCursor();
-    cursor.setPosition(documentPosition(from));
-    cursor.setPosition(documentPosition(to), QTextCursor::KeepAnchor);
-    insertAt(cursor, text);
+    cursor.setPosition(DocumentPosition(from));
+    cursor.setPosition(DocumentPosition(to), QTextCursor::KeepAnchor);
+    InsertAt(cursor, text);
 }
 
-void TextBox::insertAt(QTextCursor& cursor, const QString& text)
+void TextBox::InsertAt(QTextCursor& cursor, const QString& text)
 {
     {
         const QScopedValueRollback<bool> pasting(m_pasting, true);
@@ -154,8 +154,8 @@ QMimeData* TextBox::createMimeDataFromSelection() const
 void TextBox::keyPressEvent(QKeyEvent* event)
 {
     if (m_mayHoldSoftBreaks)
-        dropEmptySelection();
-    if (!isReadOnly() && m_mayHoldSoftBreaks && editAtSoftBreak(*event)) {
+        DropEmptySelection();
+    if (!isReadOnly() && m_mayHoldSoftBreaks && EditAtSoftBreak(*event)) {
         event->accept();
         ensureCursorVisible();
         return;
@@ -164,12 +164,12 @@ void TextBox::keyPressEvent(QKeyEvent* event)
     const int revision = document()->revision();
     QPlainTextEdit::keyPressEvent(event);
     if (m_mayHoldSoftBreaks && document()->revision() == revision)
-        stepOverSoftBreak(before);
+        StepOverSoftBreak(before);
 }
 
 // A selection of nothing but soft breaks, as a drag of the mouse can make,
 // selects nothing of the text: keys act as at the place it stands for.
-void TextBox::dropEmptySelection()
+void TextBox::DropEmptySelection()
 {
     QTextCursor cursor = textCursor();
     for (int at = cursor.selectionStart(); at < cursor.selectionEnd(); ++at) {
@@ -185,7 +185,7 @@ void TextBox::dropEmptySelection()
 // The two places on either side of a soft break are one place of the text:
 // Backspace there deletes the character before the break, Delete the one after
 // it, and Enter puts a line break in the soft one's place.
-bool TextBox::editAtSoftBreak(const QKeyEvent& event)
+bool TextBox::EditAtSoftBreak(const QKeyEvent& event)
 {
     QTextCursor cursor = textCursor();
     const bool enter = event.matches(QKeySequence::InsertParagraphSeparator);
@@ -227,7 +227,7 @@ void TextBox::mouseDoubleClickEvent(QMouseEvent* event)
     m_doubleClickTime = QDateTime::currentMSecsSinceEpoch();
     m_doubleClickPoint = event->position().toPoint();
     if (m_mayHoldSoftBreaks && event->button() == Qt::LeftButton)
-        widenSelectionOverSoftBreaks(false);
+        WidenSelectionOverSoftBreaks(false);
 }
 
 void TextBox::mousePressEvent(QMouseEvent* event)
@@ -242,12 +242,12 @@ void TextBox::mousePressEvent(QMouseEvent* event)
     m_doubleClickTime = -1;
     QPlainTextEdit::mousePressEvent(event);
     if (m_mayHoldSoftBreaks && tripleClick)
-        widenSelectionOverSoftBreaks(true);
+        WidenSelectionOverSoftBreaks(true);
 }
 
 // Widens the selection a double click made to the whole word, or a triple
 // click to the whole paragraph, where they go on past soft breaks.
-void TextBox::widenSelectionOverSoftBreaks(bool wholeParagraph)
+void TextBox::WidenSelectionOverSoftBreaks(bool wholeParagraph)
 {
     QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
@@ -293,7 +293,7 @@ void TextBox::widenSelectionOverSoftBreaks(bool wholeParagraph)
 
 // A move of the cursor that only crossed soft breaks has not moved it in the
 // text; it goes on the same way until it has crossed a character.
-void TextBox::stepOverSoftBreak(int from)
+void TextBox::StepOverSoftBreak(int from)
 {
     const auto onlySoftBreaksBetween = [this, from](int to) {
         if (to == from)

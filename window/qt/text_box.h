@@ -16,7 +16,7 @@ namespace zentavo {
 //   only, as plain text in one insert and one undo step of its own; a paste
 //   that brings no text, as from an empty clipboard or an owner that never
 //   answers, changes nothing;
-// - what is copied, cut or dragged out of it, and text(), hold the text as
+// - what is copied, cut or dragged out of it, and Text(), hold the text as
 //   typed, without soft breaks;
 // - Backspace, Delete, Enter and the arrow keys at a soft break act on the
 //   characters on either side of it, as at the place where a line wraps, and a
@@ -30,20 +30,20 @@ public:
 
     // The text as typed and pasted: line breaks as U+2029, every character as
     // it came, soft breaks left out.
-    [[nodiscard]] QString text() const;
+    [[nodiscard]] QString Text() const;
 
     // Where the places of the text and the positions of the document meet: a
     // soft break is a position of the document but no character of the text.
-    [[nodiscard]] int textLength() const;
-    [[nodiscard]] int textOffset(int position) const;
+    [[nodiscard]] int TextLength() const;
+    [[nodiscard]] int TextOffset(int position) const;
     // The document's position of a place in the text; at a soft break, the one
     // after it, where a wrapped line goes on.
-    [[nodiscard]] int documentPosition(int offset) const;
+    [[nodiscard]] int DocumentPosition(int offset) const;
     // The text from one place to another.
-    [[nodiscard]] QString textBetween(int from, int to) const;
+    [[nodiscard]] QString TextBetween(int from, int to) const;
     // Puts text in place of the text from one place to another, as a paste
     // does: in one undo step, a long line in blocks.
-    void replaceText(int from, int to, const QString& text);
+    void ReplaceText(int from, int to, const QString& text);
 
 protected:
     [[nodiscard]] bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -54,13 +54,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void noteChange(int position, int removed, int added);
-    void insertAt(QTextCursor& cursor, const QString& text);
-    [[nodiscard]] const std::vector<int>& softBreaks() const;
-    void dropEmptySelection();
-    [[nodiscard]] bool editAtSoftBreak(const QKeyEvent& event);
-    void stepOverSoftBreak(int from);
-    void widenSelectionOverSoftBreaks(bool wholeParagraph);
+    void NoteChange(int position, int removed, int added);
+    void InsertAt(QTextCursor& cursor, const QString& text);
+    [[nodiscard]] const std::vector<int>& SoftBreaks() const;
+    void DropEmptySelection();
+    [[nodiscard]] bool EditAtSoftBreak(const QKeyEvent& event);
+    void StepOverSoftBreak(int from);
+    void WidenSelectionOverSoftBreaks(bool wholeParagraph);
 
     qsizetype m_segmentLength;
     // False while the document is known to hold no soft break, which saves

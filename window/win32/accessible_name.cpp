@@ -2,9 +2,9 @@
 
 #include "window/win32/win32_handles.h"
 
+#include <commctrl.h>
 #include <initguid.h>  // defines the property and class ids of oleacc.h here
 #include <oleacc.h>
-#include <commctrl.h>
 
 #include <atomic>
 #include <new>

@@ -20,13 +20,6 @@ constexpr int kMostRecent = 4;
 // What a screen reader's queue knows this program's notifications by.
 constexpr wchar_t kActivityId[] = L"Zentavo.Convert";
 
-template <typename Function>
-[[nodiscard]] Function Find(UiaLookup lookup, const char* name)
-{
-    // Casting through the generic pointer type is how GetProcAddress is meant to be used.
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(lookup(name)));
-}
-
 struct BstrDeleter {
     void operator()(BSTR text) const noexcept { SysFreeString(text); }
 };
@@ -52,8 +45,8 @@ void Announcer::Announce(HWND control, std::wstring_view text)
 {
     NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, control, OBJID_CLIENT, CHILDID_SELF);
     if (m_lookup) {
-        m_hostProvider = Find<HostProviderFunction>(m_lookup, "UiaHostProviderFromHwnd");
-        m_raiseNotification = Find<RaiseNotificationFunction>(m_lookup, "UiaRaiseNotificationEvent");
+        m_hostProvider = FindFunction<HostProviderFunction>(m_lookup, "UiaHostProviderFromHwnd");
+        m_raiseNotification = FindFunction<RaiseNotificationFunction>(m_lookup, "UiaRaiseNotificationEvent");
         m_lookup = nullptr;
     }
     if (!m_hostProvider || !m_raiseNotification)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/win32/function_lookup.h"
+
 #include <windows.h>
 #include <wtypes.h>
 
@@ -11,7 +13,7 @@ namespace zentavo::win32 {
 
 // Finds a function of UI Automation's core by name; nullptr where the system
 // lacks it.
-using UiaLookup = FARPROC (*)(const char* name);
+using UiaLookup = FunctionLookup;
 
 // The system's own lookup, in UIAutomationCore.dll from the system folder,
 // loaded on first use and kept.

@@ -96,14 +96,14 @@ BannerPicture::BannerPicture(HINSTANCE instance, int resourceId)
 
 void BannerPicture::Draw(HDC dc, const RECT& target) const
 {
-    if (empty())
+    if (Empty())
         return;
     const MemoryDc source(dc);
-    const SelectedObject selected(source.get(), m_bitmap.get());
+    const SelectedObject selected(source.Get(), m_bitmap.get());
     const int width = target.right - target.left;
     const int height = target.bottom - target.top;
     if (width == m_size.cx && height == m_size.cy) {
-        BitBlt(dc, target.left, target.top, width, height, source.get(), 0, 0, SRCCOPY);
+        BitBlt(dc, target.left, target.top, width, height, source.Get(), 0, 0, SRCCOPY);
         return;
     }
     // Between the two pictures' densities the nearer one is resampled;
@@ -111,7 +111,7 @@ void BannerPicture::Draw(HDC dc, const RECT& target) const
     const int previousMode = SetStretchBltMode(dc, HALFTONE);
     POINT previousOrigin{};
     SetBrushOrgEx(dc, 0, 0, &previousOrigin);
-    StretchBlt(dc, target.left, target.top, width, height, source.get(), 0, 0, m_size.cx, m_size.cy, SRCCOPY);
+    StretchBlt(dc, target.left, target.top, width, height, source.Get(), 0, 0, m_size.cx, m_size.cy, SRCCOPY);
     SetBrushOrgEx(dc, previousOrigin.x, previousOrigin.y, nullptr);
     SetStretchBltMode(dc, previousMode);
 }

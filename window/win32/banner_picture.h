@@ -13,8 +13,8 @@ public:
     // An empty picture when the resource is missing or does not decode.
     BannerPicture(HINSTANCE instance, int resourceId);
 
-    [[nodiscard]] bool empty() const noexcept { return !m_bitmap; }
-    [[nodiscard]] SIZE size() const noexcept { return m_size; }
+    [[nodiscard]] bool Empty() const noexcept { return !m_bitmap; }
+    [[nodiscard]] SIZE Size() const noexcept { return m_size; }
 
     // Draws the picture into target, pixel for pixel where the sizes agree.
     void Draw(HDC dc, const RECT& target) const;

@@ -34,7 +34,7 @@ void DrawInnerLine(HWND box, const BoxEdgeColours& colours)
     RECT client{};
     GetClientRect(box, &client);
     const WindowDc dc(box);
-    DrawLine(dc.get(), client, GetFocus() == box ? colours.focus : colours.inside);
+    DrawLine(dc.Get(), client, GetFocus() == box ? colours.focus : colours.inside);
 }
 
 LRESULT CALLBACK BoxEdgeProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)

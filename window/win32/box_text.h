@@ -17,8 +17,8 @@ public:
     BoxText(const BoxText&) = delete;
     BoxText& operator=(const BoxText&) = delete;
 
-    [[nodiscard]] std::wstring_view wide() const noexcept { return m_text; }
-    [[nodiscard]] std::u16string_view utf16() const noexcept
+    [[nodiscard]] std::wstring_view Wide() const noexcept { return m_text; }
+    [[nodiscard]] std::u16string_view Utf16() const noexcept
     {
         // On Windows wchar_t and char16_t are the same 16-bit units.
         static_assert(sizeof(wchar_t) == sizeof(char16_t));

@@ -1,10 +1,9 @@
 #include "window/win32/main_window.h"
 
-#include "digest/digest.h"
 #include "resources/resource_ids.h"
-#include "text/message_bytes.h"
-#include "window/convert.h"
-#include "window/convert_view.h"
+#include "window/banner_choice.h"
+#include "window/input_box_limit.h"
+#include "window/main_window_view.h"
 #include "window/win32/accessible_name.h"
 #include "window/win32/box_edge.h"
 #include "window/win32/box_text.h"
@@ -16,9 +15,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
-#include <vector>
 
 namespace zentavo::win32 {
 namespace {
@@ -81,9 +81,9 @@ constexpr int kFirstControlId = 100;
 [[nodiscard]] int EmPixels(HWND window, HFONT font)
 {
     const WindowDc dc(window);
-    const SelectedObject selected(dc.get(), font);
+    const SelectedObject selected(dc.Get(), font);
     TEXTMETRICW metrics{};
-    GetTextMetricsW(dc.get(), &metrics);
+    GetTextMetricsW(dc.Get(), &metrics);
     return static_cast<int>(metrics.tmHeight - metrics.tmInternalLeading);
 }
 
@@ -93,60 +93,105 @@ constexpr int kFirstControlId = 100;
            a.lfCharSet == b.lfCharSet && std::wcscmp(a.lfFaceName, b.lfFaceName) == 0;
 }
 
-// How wide the 32 digits of a digest are in a font: the widest digit 32 times.
-[[nodiscard]] int DigestWidth(HDC dc, HFONT font)
-{
-    const SelectedObject selected(dc, font);
-    int widest = 0;
-    for (const char digit : kDigestDigits) {
-        const wchar_t wide = static_cast<wchar_t>(digit);
-        SIZE size{};
-        GetTextExtentPoint32W(dc, &wide, 1, &size);
-        widest = std::max(widest, static_cast<int>(size.cx));
-    }
-    return widest * kDigestLength;
-}
+}  // namespace
 
-// Tells the user why both boxes stay as they were.
-void ShowNoticeBox(HWND window, const Notice& notice)
-{
-    const std::wstring text = Widen(notice.text) + L"\n\n" + Widen(notice.detail);
-    const std::wstring title = Widen(kWindowTitle);
-    MessageBoxW(window, text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
-}
-
-// Convert's outcome on the window.
-class Win32ConvertView final : public ConvertView {
+// The presenter's view of the window: the boxes, the announcer, the message
+// box, the cursor, the process and the digest's face, as Win32 has them.
+class MainWindow::View final : public MainWindowView {
 public:
-    Win32ConvertView(HWND window, HWND output, Announcer& announcer)
-        : m_window(window), m_output(output), m_announcer(announcer)
+    explicit View(MainWindow& window) : m_window(window) {}
+
+    // The box's own buffer, read in place.
+    [[nodiscard]] std::u16string_view ReadInputBox() override { return m_input.emplace(m_window.m_text1).Utf16(); }
+    void ReleaseInputBox() noexcept override { m_input.reset(); }
+    void WriteBox(ControlId box, std::string_view text) override
     {
+        SetWindowTextW(m_window.Control(box), Widen(text).c_str());
+    }
+    void ClearBox(ControlId box) override { SetWindowTextW(m_window.Control(box), L""); }
+
+    void Announce(std::string_view text) override { m_window.m_announcer.Announce(m_window.m_text2, Widen(text)); }
+    void ShowNoticeBox(const NoticeBox& box) override
+    {
+        const std::wstring text = Widen(OneTextOf(box));
+        const std::wstring title = Widen(box.title);
+        MessageBoxW(m_window.m_window, text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
+    }
+    void ShowWaitCursor() override { m_waitCursor.emplace(); }
+    void RestoreCursor() noexcept override { m_waitCursor.reset(); }
+
+    [[noreturn]] void EndProcess() override
+    {
+        // No destructor or message of ours runs after it.
+        ExitProcess(0);
     }
 
-    void ShowDigest(std::string_view digest) override
+    [[nodiscard]] DigestFaceSizes ChooseDigestFace() override
     {
-        const std::wstring text(digest.begin(), digest.end());
-        SetWindowTextW(m_output, text.c_str());
+        // The message font's size in a fixed-width face, which tells 0 from O
+        // and 1 from l; Consolas is on every Windows from 7 on, and elsewhere
+        // the system picks a fixed-width one.
+        m_face = m_window.m_messageFont;
+        m_face.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+        // The digits are Latin letters: a Chinese system's default character
+        // set would favour a proportional Chinese face over any fixed-width one.
+        m_face.lfCharSet = ANSI_CHARSET;
+        wcsncpy(m_face.lfFaceName, L"Consolas", LF_FACESIZE - 1);
+        m_face.lfFaceName[LF_FACESIZE - 1] = L'\0';
+        // In whole pixels of its height, which a LOGFONT gives either way round.
+        return {static_cast<double>(std::abs(m_face.lfHeight)), 1, 1};
     }
-    void Announce(std::string_view text) override { m_announcer.Announce(m_output, Widen(text)); }
-    void ShowNotice(const Notice& notice) override { ShowNoticeBox(m_window, notice); }
+    [[nodiscard]] bool SizeDigestFace(double size) override
+    {
+        LOGFONTW face = m_face;
+        const auto height = static_cast<LONG>(size);
+        face.lfHeight = m_face.lfHeight < 0 ? -height : height;
+        UniqueFont font(CreateFontIndirectW(&face));
+        if (!font)
+            return false;
+        // The box's line follows its font, and a font goes only once the box
+        // has taken the next.
+        SendMessageW(m_window.m_text2, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+        m_window.m_digestFont = std::move(font);
+        return true;
+    }
+    [[nodiscard]] double DigitRunWidth(char digit, int count) const override
+    {
+        // The box draws a line glyph after glyph, each at its advance.
+        const WindowDc dc(m_window.m_text2);
+        const SelectedObject selected(dc.Get(), m_window.m_digestFont.get());
+        const auto wide = static_cast<wchar_t>(digit);
+        SIZE size{};
+        GetTextExtentPoint32W(dc.Get(), &wide, 1, &size);
+        return static_cast<double>(count) * size.cx;
+    }
+    [[nodiscard]] double DigestLineWidth() const override
+    {
+        // The line the box wraps at is its formatting rectangle.
+        RECT line{};
+        SendMessageW(m_window.m_text2, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&line));
+        return line.right - line.left;
+    }
 
 private:
-    HWND m_window;
-    HWND m_output;
-    Announcer& m_announcer;
+    MainWindow& m_window;
+    std::optional<BoxText> m_input;
+    std::optional<WaitCursor> m_waitCursor;
+    LOGFONTW m_face{};  // the digest's, at the message font's size
 };
-
-}  // namespace
 
 MainWindow::MainWindow(HINSTANCE instance, const SystemAnswers& system)
     : m_instance(instance),
       m_system(system),
       m_announcer(system.uia),
       m_banner(instance, IDR_BANNER),
-      m_banner2x(instance, IDR_BANNER_2X)
+      m_banner2x(instance, IDR_BANNER_2X),
+      m_view(std::make_unique<View>(*this)),
+      m_presenter(*m_view)
 {
 }
+
+MainWindow::~MainWindow() = default;
 
 bool MainWindow::Create(int showCommand)
 {
@@ -179,7 +224,7 @@ bool MainWindow::Create(int showCommand)
 
 std::wstring MainWindow::DigestText(std::u16string_view sMessage)
 {
-    const std::string digest = zentavo::DigestText(MessageBytes(sMessage));
+    const std::string digest = MainWindowPresenter::DigestText(sMessage);
     return {digest.begin(), digest.end()};
 }
 
@@ -256,8 +301,8 @@ bool MainWindow::OnCreate()
     CreateControls();
     if (std::ranges::find(m_controls, nullptr) != m_controls.end())
         return false;
-    m_text1 = control(ControlId::Text1);
-    m_text2 = control(ControlId::Text2);
+    m_text1 = Control(ControlId::Text1);
+    m_text2 = Control(ControlId::Text2);
     // The input box holds as much as this process can lay out and digest;
     // the output box, whose text is ours, has no limit past the default's.
     SendMessageW(m_text1, EM_SETLIMITTEXT, kInputBoxLimit, 0);
@@ -293,11 +338,11 @@ void MainWindow::OnCommand(int id, UINT code)
         return;
     if (code == EN_MAXTEXT && *control == ControlId::Text1) {
         // The box refused what would have passed its limit and is as it was.
-        ShowNoticeBox(m_window, kInputBoxFullNotice);
+        m_presenter.TellInputBoxFull();
         return;
     }
     if (code == BN_CLICKED)
-        Run(LayoutOf(*control).command);
+        m_presenter.Run(LayoutOf(*control).command);
 }
 
 void MainWindow::OnDrawItem(const DRAWITEMSTRUCT& item)
@@ -309,9 +354,9 @@ void MainWindow::OnDrawItem(const DRAWITEMSTRUCT& item)
     // The banner, from the top-left corner at the size it was made for at the
     // layout's density; the rest of its place stays the window's colour.
     FillRect(item.hDC, &item.rcItem, m_windowBrush.get());
-    const bool twice = m_layoutDpi >= kBanner2xFromDpi;
-    const BannerPicture& banner = twice ? m_banner2x : m_banner;
-    const SIZE size = ScaledSize(banner.size(), twice ? kBanner2xScale * kDefaultDpi : kDefaultDpi, m_layoutDpi);
+    const BannerChoice choice = BannerFor(m_layoutDpi);
+    const BannerPicture& banner = choice.twin ? m_banner2x : m_banner;
+    const SIZE size = ScaledSize(banner.Size(), choice.madeForDpi, m_layoutDpi);
     const RECT target{item.rcItem.left, item.rcItem.top, item.rcItem.left + size.cx, item.rcItem.top + size.cy};
     banner.Draw(item.hDC, target);
 }
@@ -324,13 +369,13 @@ HBRUSH MainWindow::OnCtlColorStatic(HDC dc, HWND control)
         SetBkColor(dc, GetSysColor(COLOR_WINDOW));
         return GetSysColorBrush(COLOR_WINDOW);
     }
-    if (control == this->control(ControlId::Label1)) {
+    if (control == this->Control(ControlId::Label1)) {
         // Transparent: the text goes straight onto the window's own background.
         SetTextColor(dc, m_colours.windowText);
         SetBkMode(dc, TRANSPARENT);
         return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     }
-    if (control == this->control(ControlId::Frame1) || control == this->control(ControlId::Frame2)) {
+    if (control == this->Control(ControlId::Frame1) || control == this->Control(ControlId::Frame2)) {
         SetTextColor(dc, m_colours.frameText);
         SetBkColor(dc, m_colours.frame);
         return m_frameBrush.get();
@@ -383,48 +428,6 @@ void MainWindow::OnDpiChanged(UINT dpi, const RECT& suggested)
 
 void MainWindow::OnDestroy() { PostQuitMessage(0); }
 
-void MainWindow::Run(Command command)
-{
-    switch (command) {
-    case Command::Convert:
-        ConvertClicked();
-        break;
-    case Command::Clear:
-        ClearClicked();
-        break;
-    case Command::Exit:
-        ExitClicked();
-        break;
-    case Command::None:
-        break;
-    }
-}
-
-void MainWindow::ConvertClicked()
-{
-    ConvertResult result;
-    {
-        const WaitCursor waiting;
-        // The box's own buffer, read in place.
-        std::optional<BoxText> text;
-        result = ConvertCopiedText([&] { return text.emplace(m_text1).utf16(); });
-    }
-    Win32ConvertView view(m_window, m_text2, m_announcer);
-    ShowOutcome(result, view);
-}
-
-void MainWindow::ClearClicked()
-{
-    SetWindowTextW(m_text1, L"");
-    SetWindowTextW(m_text2, L"");
-}
-
-void MainWindow::ExitClicked()
-{
-    // Ends the process on the spot: no destructor or message of ours runs after the click.
-    ExitProcess(0);
-}
-
 void MainWindow::CreateControls()
 {
     for (std::size_t i = 0; i < kControls.size(); ++i) {
@@ -458,17 +461,17 @@ void MainWindow::OrderTabStops()
         previous = next;
     };
     for (const ControlId id : kTabChain)
-        placeNext(control(id));
+        placeNext(Control(id));
     for (const ControlLayout& layout : kControls) {
         if (std::ranges::find(kTabChain, layout.id) == kTabChain.end())
-            placeNext(control(layout.id));
+            placeNext(Control(layout.id));
     }
 }
 
 void MainWindow::NameControls() const
 {
     for (const ControlLayout& layout : kControls)
-        GiveAccessibleName(control(layout.id), Widen(layout.accessibleName));
+        GiveAccessibleName(Control(layout.id), Widen(layout.accessibleName));
 }
 
 void MainWindow::ApplyDpi(UINT dpi)
@@ -482,39 +485,8 @@ void MainWindow::ApplyDpi(UINT dpi)
     m_font = std::move(font);
     m_layoutDpi = LayoutDpi(static_cast<int>(dpi), EmPixels(m_window, m_font.get()));
     PlaceControls();
-    FitDigestFont(m_messageFont);
+    m_presenter.FitDigestFace();
     InvalidateRect(m_window, nullptr, TRUE);
-}
-
-void MainWindow::FitDigestFont(LOGFONTW face)
-{
-    // A fixed-width face tells 0 from O and 1 from l; Consolas is on every
-    // Windows from 7 on, and elsewhere the system picks a fixed-width one.
-    face.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-    // The digits are Latin letters: a Chinese system's default character set
-    // would favour a proportional Chinese face over any fixed-width one.
-    face.lfCharSet = ANSI_CHARSET;
-    wcsncpy(face.lfFaceName, L"Consolas", LF_FACESIZE - 1);
-    face.lfFaceName[LF_FACESIZE - 1] = L'\0';
-
-    // The largest size up to the message font's at which the 32 digits fit
-    // one line of the box: the line the box wraps at is its formatting
-    // rectangle, whose margins follow the font. A font goes only once the
-    // box has taken the next.
-    const WindowDc dc(m_text2);
-    for (;;) {
-        UniqueFont font(CreateFontIndirectW(&face));
-        if (!font)
-            break;
-        SendMessageW(m_text2, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
-        m_digestFont = std::move(font);
-        RECT line{};
-        SendMessageW(m_text2, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&line));
-        const int height = face.lfHeight < 0 ? -face.lfHeight : face.lfHeight;
-        if (height <= 1 || DigestWidth(dc.get(), m_digestFont.get()) <= line.right - line.left)
-            break;
-        face.lfHeight = face.lfHeight < 0 ? face.lfHeight + 1 : face.lfHeight - 1;
-    }
 }
 
 void MainWindow::TakeColours()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "window/layout.h"
+#include "window/main_window_presenter.h"
 #include "window/win32/announcer.h"
 #include "window/win32/banner_picture.h"
 #include "window/win32/box_edge.h"
@@ -11,6 +12,7 @@
 #include <windows.h>
 
 #include <array>
+#include <memory>
 #include <string>
 
 namespace zentavo::win32 {
@@ -24,26 +26,31 @@ struct SystemAnswers {
 };
 
 // The program's only window: a banner, the input and output boxes in their
-// frames, the Convert, Clear and Exit buttons and a credit line.
+// frames, the Convert, Clear and Exit buttons and a credit line. What it does
+// is the presenter's; the window draws it and hands it its messages.
 class MainWindow {
 public:
     explicit MainWindow(HINSTANCE instance, const SystemAnswers& system = {});
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
-    ~MainWindow() = default;
+    ~MainWindow();
 
     // Creates the window, centred on the work area, and shows it; false if
     // the system refused.
     [[nodiscard]] bool Create(int showCommand);
 
-    [[nodiscard]] HWND handle() const noexcept { return m_window; }
-    [[nodiscard]] HWND control(ControlId id) const noexcept { return m_controls[IndexOf(id)]; }
+    [[nodiscard]] HWND Handle() const noexcept { return m_window; }
+    [[nodiscard]] HWND Control(ControlId id) const noexcept { return m_controls[IndexOf(id)]; }
 
     // The digest of a text, with its line breaks as CR LF and each character
     // as its GB18030 bytes.
     [[nodiscard]] static std::wstring DigestText(std::u16string_view sMessage);
 
 private:
+    // What the presenter asks of the controls, done with the Win32 API
+    // (main_window.cpp).
+    class View;
+
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -60,11 +67,6 @@ private:
     void OnDpiChanged(UINT dpi, const RECT& suggested);
     void OnDestroy();
 
-    void Run(Command command);
-    void ConvertClicked();
-    void ClearClicked();
-    [[noreturn]] void ExitClicked();
-
     void CreateControls();
     void OrderTabStops();
     void NameControls() const;
@@ -72,7 +74,6 @@ private:
     // density the layout follows in it.
     void ApplyDpi(UINT dpi);
     void PlaceControls();
-    void FitDigestFont(LOGFONTW face);
     void TakeColours();
     void ShowCentred(int showCommand);
 
@@ -97,6 +98,8 @@ private:
     Announcer m_announcer;
     BannerPicture m_banner;
     BannerPicture m_banner2x;
+    std::unique_ptr<View> m_view;
+    MainWindowPresenter m_presenter;
 };
 
 }  // namespace zentavo::win32

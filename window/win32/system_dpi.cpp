@@ -5,18 +5,10 @@
 namespace zentavo::win32 {
 namespace {
 
-// A function the lookup finds, as its own type, or nullptr.
-template <typename Function>
-[[nodiscard]] Function Find(User32Lookup lookup, const char* name)
-{
-    // Casting through the generic pointer type is how GetProcAddress is meant to be used.
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(lookup(name)));
-}
-
 [[nodiscard]] UINT SystemDpi()
 {
     const WindowDc screen(nullptr);
-    return static_cast<UINT>(GetDeviceCaps(screen.get(), LOGPIXELSY));
+    return static_cast<UINT>(GetDeviceCaps(screen.Get(), LOGPIXELSY));
 }
 
 [[nodiscard]] const DpiFunctions& SystemFunctions()
@@ -34,9 +26,10 @@ FARPROC FindUser32Function(const char* name)
 }
 
 DpiFunctions::DpiFunctions(User32Lookup lookup)
-    : m_getDpiForWindow(Find<GetDpiForWindowFunction>(lookup, "GetDpiForWindow")),
-      m_adjustWindowRectExForDpi(Find<AdjustWindowRectExForDpiFunction>(lookup, "AdjustWindowRectExForDpi")),
-      m_systemParametersInfoForDpi(Find<SystemParametersInfoForDpiFunction>(lookup, "SystemParametersInfoForDpi"))
+    : m_getDpiForWindow(FindFunction<GetDpiForWindowFunction>(lookup, "GetDpiForWindow")),
+      m_adjustWindowRectExForDpi(FindFunction<AdjustWindowRectExForDpiFunction>(lookup, "AdjustWindowRectExForDpi")),
+      m_systemParametersInfoForDpi(
+          FindFunction<SystemParametersInfoForDpiFunction>(lookup, "SystemParametersInfoForDpi"))
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/win32/function_lookup.h"
+
 #include <windows.h>
 
 namespace zentavo::win32 {
@@ -8,7 +10,7 @@ namespace zentavo::win32 {
 // these fall back to the system-wide DPI, which is all those systems have.
 
 // Finds a user32 function by name; nullptr where the system lacks it.
-using User32Lookup = FARPROC (*)(const char* name);
+using User32Lookup = FunctionLookup;
 
 // The system's own lookup: GetProcAddress on user32.
 [[nodiscard]] FARPROC FindUser32Function(const char* name);

@@ -37,7 +37,7 @@ void WidenToWord(HWND box)
     auto [start, end] = SelectionOf(box);
     // Read in place: a copy of a long text might not find the memory.
     const BoxText boxText(box);
-    const std::wstring_view text = boxText.wide();
+    const std::wstring_view text = boxText.Wide();
     if (text.empty() || end > text.size() || start > end)
         return;
     while (start > 0 && !IsWordBreak(text[start - 1]))
@@ -73,7 +73,7 @@ public:
     ClipboardText(const ClipboardText&) = delete;
     ClipboardText& operator=(const ClipboardText&) = delete;
 
-    [[nodiscard]] std::wstring_view text() const noexcept { return m_text; }
+    [[nodiscard]] std::wstring_view Text() const noexcept { return m_text; }
 
 private:
     bool m_open;
@@ -101,7 +101,7 @@ private:
     const auto [start, end] = SelectionOf(box);
     // Read in place: a copy of a long text might not find the memory.
     const BoxText boxText(box);
-    const std::wstring_view text = boxText.wide();
+    const std::wstring_view text = boxText.Wide();
     const std::size_t last = std::min<std::size_t>(end, text.size());
     const std::size_t first = std::min<std::size_t>(start, last);
     constexpr std::wstring_view kBreak = L"\r\n";
@@ -151,13 +151,13 @@ LRESULT OnPaste(HWND box, WPARAM wParam, LPARAM lParam)
     std::wstring inPieces;
     {
         const ClipboardText clipboard(box);
-        overflows = PasteOverflows(box, clipboard.text().size());
+        overflows = PasteOverflows(box, clipboard.Text().size());
         if (!overflows) {
             const auto [joinedBefore, joinedAfter] = ParagraphAroundSelection(box);
             before = joinedBefore;
-            if (!GoesInWhole(clipboard.text(), joinedBefore, joinedAfter)) {
+            if (!GoesInWhole(clipboard.Text(), joinedBefore, joinedAfter)) {
                 try {
-                    inPieces = clipboard.text();
+                    inPieces = clipboard.Text();
                 } catch (const std::bad_alloc&) {
                     // Without the memory for a copy the paste goes in at once.
                 }

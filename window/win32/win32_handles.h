@@ -38,7 +38,7 @@ public:
     WindowDc(const WindowDc&) = delete;
     WindowDc& operator=(const WindowDc&) = delete;
 
-    [[nodiscard]] HDC get() const noexcept { return m_dc; }
+    [[nodiscard]] HDC Get() const noexcept { return m_dc; }
 
 private:
     HWND m_window;
@@ -53,7 +53,7 @@ public:
     MemoryDc(const MemoryDc&) = delete;
     MemoryDc& operator=(const MemoryDc&) = delete;
 
-    [[nodiscard]] HDC get() const noexcept { return m_dc; }
+    [[nodiscard]] HDC Get() const noexcept { return m_dc; }
 
 private:
     HDC m_dc;

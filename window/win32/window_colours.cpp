@@ -1,7 +1,5 @@
 #include "window/win32/window_colours.h"
 
-#include "window/layout.h"
-
 namespace zentavo::win32 {
 
 bool SystemHighContrast()
@@ -20,9 +18,7 @@ WindowColours ColoursFor(bool highContrast, SystemColourQuery colour)
         return {colour(COLOR_WINDOW),  colour(COLOR_WINDOWTEXT), colour(COLOR_WINDOW),    colour(COLOR_WINDOWTEXT),
                 colour(COLOR_BTNFACE), colour(COLOR_BTNTEXT),    colour(COLOR_WINDOWTEXT)};
     }
-    // The table writes its colours as Windows does, 0x00BBGGRR.
-    return {kWindowColour, kInkOnFixedColours, kFrameColour,  kInkOnFixedColours,
-            kButtonColour, kInkOnFixedColours, kBoxEdgeColour};
+    return kFixedColours;
 }
 
 }  // namespace zentavo::win32

@@ -14,13 +14,13 @@ art=$resources/art
 python=/usr/bin/python3
 
 for tool in rsvg-convert "$python"; do
-    command -v "$tool" >/dev/null || { echo "render-resources: $tool not found" >&2; exit 1; }
+    command -v "$tool" >/dev/null || { echo "render_resources.sh: $tool not found" >&2; exit 1; }
 done
-"$python" -c 'import PIL' 2>/dev/null || { echo "render-resources: python3-pil missing" >&2; exit 1; }
+"$python" -c 'import PIL' 2>/dev/null || { echo "render_resources.sh: python3-pil missing" >&2; exit 1; }
 for family in "DejaVu Sans" "DejaVu Sans Mono" "Noto Sans CJK SC"; do
     # fc-match always answers; a different family in the answer means a fallback.
     fc-match -f '%{family}' "$family" | grep -q "$family" \
-        || { echo "render-resources: font '$family' not installed" >&2; exit 1; }
+        || { echo "render_resources.sh: font '$family' not installed" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
@@ -44,4 +44,4 @@ rsvg-convert --width=912 --height=152 "$art/banner.svg" --output="$work/banner@2
 "$python" "$root/scripts/render_jpeg.py" "$work/banner.png" "$resources/banner.jpg"
 "$python" "$root/scripts/render_jpeg.py" "$work/banner@2x.png" "$resources/banner@2x.jpg"
 
-echo "render-resources: wrote zentavo.ico, banner.jpg, banner@2x.jpg and the hicolor PNGs"
+echo "render_resources.sh: wrote zentavo.ico, banner.jpg, banner@2x.jpg and the hicolor PNGs"
