@@ -134,6 +134,25 @@ template <int... K>
     return high | ShiftRight(value, 32 - count);
 }
 
+// The value unchanged. At run time the compiler has to take it as it stands
+// here, worked out once into a register, instead of folding the expression
+// that gave it back into each place that uses it: the digest steps prepare
+// their operands ahead so that the chain from one step to the next stays
+// short, and g++ would otherwise merge them into that chain again.
+[[nodiscard, gnu::always_inline]] constexpr Word Pinned(Word value)
+{
+#if defined(__GNUC__)
+    if (!std::is_constant_evaluated())
+        asm("" : "+r"(value));
+#endif
+    return value;
+}
+
+// Bits 0 to 30 of x + y modulo 2^32; bit 31 is set exactly when bits 0 to 30
+// did not carry. x with its sign bit forced on is negative and y with it
+// cleared is not, so the sum cannot overflow.
+[[nodiscard, gnu::always_inline]] constexpr Word LowSum(Word x, Word y) { return (x | kSignBit) + (y & kLow31Bits); }
+
 // x + y modulo 2^32. With x's sign bit forced on and y's cleared, a negative
 // Word meets a non-negative one, and their sum cannot overflow; its low 31
 // bits are those of x + y. Its bit 31 is set exactly when those low bits did

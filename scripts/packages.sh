@@ -42,7 +42,7 @@ FUZZ_PACKAGES=(clang-16 libclang-rt-16-dev libssl-dev)
 
 # What comparing compilers and counting instructions needs, beside the benchmarks;
 # scripts/compare_compilers.sh installs them itself, and scripts/test.sh for its short run.
-BENCH_PACKAGES=(clang-16 valgrind)
+BENCH_PACKAGES=(clang-16 valgrind llvm)
 
 # Installs those of the given packages that are not installed yet; apt-get runs
 # through sudo unless we are root already.

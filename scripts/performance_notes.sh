@@ -24,9 +24,8 @@ checkout=$PWD
 source scripts/packages.sh
 
 # A section is a function section_NAME that runs its command and prints its markdown, and
-# a name in this list, in the order of the notes. The engine's modelled cycles (llvm-mca)
-# are to come in as a section of their own beside "instructions".
-all_sections=(engine instructions compilers wine convert paste paste_answer win32_convert win32_line_paste startup)
+# a name in this list, in the order of the notes.
+all_sections=(engine instructions mca compilers wine convert paste paste_answer win32_convert win32_line_paste startup)
 
 usage() {
     sed -n 's/^#   scripts\/performance_notes.sh /usage: scripts\/performance_notes.sh /p' "$0" >&2
@@ -306,6 +305,10 @@ section_instructions() {
     python3 -c 'import sys; n, m = int(sys.argv[1]), int(sys.argv[2])
 print("%s instructions for %d MiB: %.1f million a MiB." % (format(n, ","), m, n / m / 1e6))' "$count" "$mebibytes"
 }
+
+# The modelled cycles need no build of ours: the script configures a tree of its own for the
+# compile command alone.
+section_mca() { run_script mca scripts/digest_mca.sh mca 2 50; }
 
 section_compilers() { run_script compilers scripts/compare_compilers.sh compare 1 7; }
 

@@ -14,7 +14,12 @@ repetitions=${2:-5}
 out=$(realpath -m "${ZENTAVO_BUILD_DIR:-build/wine-timing}")
 jobs=${ZENTAVO_JOBS:-$(nproc)}
 
-cmake -S . -B "$out/windows" -G Ninja --toolchain cmake/i686-w64-mingw32.cmake \
+# The toolchain is given to a new tree only: CMake warns of it again on every later run.
+toolchain=()
+if [ ! -f "$out/windows/CMakeCache.txt" ]; then
+    toolchain=(--toolchain cmake/i686-w64-mingw32.cmake)
+fi
+cmake -S . -B "$out/windows" -G Ninja "${toolchain[@]}" \
     -DCMAKE_BUILD_TYPE=Release -DZENTAVO_BUILD_WIN32=OFF -DZENTAVO_BUILD_TESTS=OFF \
     -DZENTAVO_BUILD_BENCH=ON >/dev/null
 cmake -S . -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -9,15 +9,32 @@
 #include <cstring>
 
 // Long texts are scanned for runs of plain ASCII, which is most of a text of
-// mostly English, code or numbers, many UTF-16 units at a time. On x86-64,
-// where SSE2 is always there, sixteen units go in two 128-bit registers; other
-// hosts, the 32-bit Windows build among them, pack four into one 64-bit block,
-// as x86-64 does too when built with ZENTAVO_TEXT_PORTABLE, for the tests.
-#if (defined(__x86_64__) || defined(_M_X64)) && !defined(ZENTAVO_TEXT_PORTABLE)
+// mostly English, code or numbers, many UTF-16 units at a time: with SSE2,
+// sixteen units in two 128-bit registers; on the portable path, four packed
+// into one 64-bit block. x86-64 always has SSE2. The 32-bit Windows build
+// compiles the SSE2 scan alone for SSE2 and takes it where the processor has
+// SSE2, which every processor that runs Windows 8 or later has; other hosts,
+// and every host when built with ZENTAVO_TEXT_PORTABLE, take the portable path.
+#if defined(ZENTAVO_TEXT_PORTABLE)
+#define ZENTAVO_TEXT_SSE2 0
+#elif defined(__x86_64__) || defined(_M_X64)
 #define ZENTAVO_TEXT_SSE2 1
-#include <emmintrin.h>
+#elif defined(__i386__) && defined(__GNUC__)
+#define ZENTAVO_TEXT_SSE2 1
+#define ZENTAVO_TEXT_SSE2_IF_PRESENT 1
 #else
 #define ZENTAVO_TEXT_SSE2 0
+#endif
+
+#if ZENTAVO_TEXT_SSE2
+#include <emmintrin.h>
+#endif
+#if defined(ZENTAVO_TEXT_SSE2_IF_PRESENT)
+#include "text/processor_sse2.h"
+// The SSE2 scan's functions alone are compiled for SSE2.
+#define ZENTAVO_SSE2_FUNCTION gnu::target("sse2")
+#else
+#define ZENTAVO_SSE2_FUNCTION
 #endif
 
 namespace zentavo {
@@ -45,100 +62,116 @@ constexpr char16_t kAnySurrogateMask = 0xF800;  // keeps the bits all surrogates
     return gb18030::kFirstSupplementary + (highBits << 10) + lowBits;
 }
 
+// A scan reads a block of units at a time (Load) and tells which of them are
+// plain ASCII, not CR or LF (AllPlain, PlainPrefix); a plain block's bytes
+// are its units, which Append writes.
+
 #if ZENTAVO_TEXT_SSE2
 
-constexpr std::ptrdiff_t kUnitsPerBlock = 16;
+struct Sse2Scan {
+    static constexpr std::ptrdiff_t kUnitsPerBlock = 16;
 
-// The units of a block as bytes, and which of them are plain ASCII (not CR or
-// LF), as one bit a unit from bit 0 up. A unit that is not ASCII has a byte
-// of no use, which a caller overwrites.
-struct AsciiBlock {
-    __m128i bytes;
-    unsigned plain;
-};
+    // The units of a block as bytes, and which of them are plain ASCII, as
+    // one bit a unit from bit 0 up. A unit that is not ASCII has a byte of no
+    // use, which a caller overwrites.
+    struct Block {
+        __m128i bytes;
+        unsigned plain;
+    };
 
-[[nodiscard]] inline AsciiBlock LoadBlock(const char16_t* in)
-{
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + kUnitsPerBlock / 2));
-    // Narrowed with unsigned and with signed saturation, a unit gives the same
-    // byte both ways exactly when it is below 0x80: from 0x80 up the unsigned
-    // byte is 0x80 or more (or 0 from 0x8000), the signed one 0x7F (or 0x80).
-    const __m128i bytes = _mm_packus_epi16(low, high);
-    const __m128i ascii = _mm_cmpeq_epi8(bytes, _mm_packs_epi16(low, high));
-    const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kCarriageReturn)),
-                                        _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kLineFeed)));
-    return {bytes, static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(breaks, ascii)))};
-}
-
-constexpr unsigned kAllPlain = (1U << kUnitsPerBlock) - 1;
-
-// How many units the block opens with that are plain ASCII.
-[[nodiscard]] inline std::ptrdiff_t PlainPrefix(unsigned plain) { return std::countr_zero(~plain); }
-
-// Writes the block's bytes, of which the first `plain` are the plain units'.
-// The sixteen always fit: from any unit on, a text takes at least as many
-// bytes as it has units (a break two, a pair four, anything else one or
-// more), so the bytes past the plain ones fall where what follows goes.
-[[nodiscard]] inline char* AppendAsciiBlock(const AsciiBlock& block, std::ptrdiff_t plain, char* out)
-{
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block.bytes);
-    return out + plain;
-}
-
-#else
-
-using Block = std::uint64_t;
-constexpr std::ptrdiff_t kUnitsPerBlock = sizeof(Block) / sizeof(char16_t);
-constexpr Block kLowBits = 0x0001'0001'0001'0001;
-
-// Whether every unit of block is ASCII above the line-break controls
-// (0x0E..0x7F), so that each unit is its own byte. Once every unit is below
-// 0x80, adding 0x72 sets bit 7 of exactly those at 0x0E or above, and no sum
-// carries into the next unit.
-[[nodiscard]] constexpr bool IsPlainAscii(Block block)
-{
-    constexpr Block kNonAsciiBits = kLowBits * 0xFF80;
-    constexpr char16_t kAboveBreakControls = kCarriageReturn + 1;
-    constexpr Block kBit7 = kLowBits * 0x80;
-    return (block & kNonAsciiBits) == 0 && ((block + kLowBits * (0x80 - kAboveBreakControls)) & kBit7) == kBit7;
-}
-
-// The four units of a block, and whether all of them are plain ASCII: a
-// block is taken whole or not at all.
-struct AsciiBlock {
-    Block units;
-    bool plain;
-};
-
-[[nodiscard]] inline AsciiBlock LoadBlock(const char16_t* in)
-{
-    Block block = 0;
-    std::memcpy(&block, in, sizeof block);
-    return {block, IsPlainAscii(block)};
-}
-
-constexpr bool kAllPlain = true;
-
-[[nodiscard]] inline std::ptrdiff_t PlainPrefix(bool) { return 0; }
-
-// Writes the four units of a plain ASCII block as bytes.
-[[nodiscard]] inline char* AppendAsciiBlock(const AsciiBlock& block, std::ptrdiff_t plain, char* out)
-{
-    Block units = block.units;
-    if constexpr (std::endian::native == std::endian::little) {
-        // Each unit's high byte is zero, so ORing in the block moved down by a
-        // byte, then by two, lays the units side by side in the low 32 bits.
-        Block packed = (units | units >> 8) & 0x0000'FFFF'0000'FFFF;
-        packed |= packed >> 16;
-        const auto bytes = static_cast<std::uint32_t>(packed);
-        std::memcpy(out, &bytes, sizeof bytes);
-    } else {
-        for (std::ptrdiff_t i = kUnitsPerBlock - 1; i >= 0; --i, units >>= 16)
-            out[i] = static_cast<char>(units & 0xFF);
+    [[nodiscard, ZENTAVO_SSE2_FUNCTION]] static inline Block Load(const char16_t* in)
+    {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + kUnitsPerBlock / 2));
+        // Narrowed with unsigned and with signed saturation, a unit gives the same
+        // byte both ways exactly when it is below 0x80: from 0x80 up the unsigned
+        // byte is 0x80 or more (or 0 from 0x8000), the signed one 0x7F (or 0x80).
+        const __m128i bytes = _mm_packus_epi16(low, high);
+        const __m128i ascii = _mm_cmpeq_epi8(bytes, _mm_packs_epi16(low, high));
+        const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kCarriageReturn)),
+                                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kLineFeed)));
+        return {bytes, static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(breaks, ascii)))};
     }
-    return out + plain;
-}
+
+    [[nodiscard, ZENTAVO_SSE2_FUNCTION]] static inline bool AllPlain(const Block& block)
+    {
+        return block.plain == (1U << kUnitsPerBlock) - 1;
+    }
+
+    // How many units the block opens with that are plain ASCII.
+    [[nodiscard, ZENTAVO_SSE2_FUNCTION]] static inline std::ptrdiff_t PlainPrefix(const Block& block)
+    {
+        return std::countr_zero(~block.plain);
+    }
+
+    // Writes the block's bytes, of which the first `plain` are the plain units'.
+    // The sixteen always fit: from any unit on, a text takes at least as many
+    // bytes as it has units (a break two, a pair four, anything else one or
+    // more), so the bytes past the plain ones fall where what follows goes.
+    [[nodiscard, ZENTAVO_SSE2_FUNCTION]] static inline char* Append(const Block& block, std::ptrdiff_t plain, char* out)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block.bytes);
+        return out + plain;
+    }
+};
+
+#endif
+
+#if !ZENTAVO_TEXT_SSE2 || defined(ZENTAVO_TEXT_SSE2_IF_PRESENT)
+
+struct PortableScan {
+    using Units = std::uint64_t;
+    static constexpr std::ptrdiff_t kUnitsPerBlock = sizeof(Units) / sizeof(char16_t);
+    static constexpr Units kLowBits = 0x0001'0001'0001'0001;
+
+    // Whether every unit of block is ASCII above the line-break controls
+    // (0x0E..0x7F), so that each unit is its own byte. Once every unit is below
+    // 0x80, adding 0x72 sets bit 7 of exactly those at 0x0E or above, and no sum
+    // carries into the next unit.
+    [[nodiscard]] static constexpr bool IsPlainAscii(Units block)
+    {
+        constexpr Units kNonAsciiBits = kLowBits * 0xFF80;
+        constexpr char16_t kAboveBreakControls = kCarriageReturn + 1;
+        constexpr Units kBit7 = kLowBits * 0x80;
+        return (block & kNonAsciiBits) == 0 && ((block + kLowBits * (0x80 - kAboveBreakControls)) & kBit7) == kBit7;
+    }
+
+    // The four units of a block, and whether all of them are plain ASCII: a
+    // block is taken whole or not at all.
+    struct Block {
+        Units units;
+        bool plain;
+    };
+
+    [[nodiscard]] static inline Block Load(const char16_t* in)
+    {
+        Units block = 0;
+        std::memcpy(&block, in, sizeof block);
+        return {block, IsPlainAscii(block)};
+    }
+
+    [[nodiscard]] static inline bool AllPlain(const Block& block) { return block.plain; }
+
+    [[nodiscard]] static inline std::ptrdiff_t PlainPrefix(const Block&) { return 0; }
+
+    // Writes the four units of a plain ASCII block as bytes.
+    [[nodiscard]] static inline char* Append(const Block& block, std::ptrdiff_t plain, char* out)
+    {
+        Units units = block.units;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Each unit's high byte is zero, so ORing in the block moved down by a
+            // byte, then by two, lays the units side by side in the low 32 bits.
+            Units packed = (units | units >> 8) & 0x0000'FFFF'0000'FFFF;
+            packed |= packed >> 16;
+            const auto bytes = static_cast<std::uint32_t>(packed);
+            std::memcpy(out, &bytes, sizeof bytes);
+        } else {
+            for (std::ptrdiff_t i = kUnitsPerBlock - 1; i >= 0; --i, units >>= 16)
+                out[i] = static_cast<char>(units & 0xFF);
+        }
+        return out + plain;
+    }
+};
 
 #endif
 
@@ -156,7 +189,11 @@ public:
         m_out[1] = '\n';
         m_out += 2;
     }
-    void Ascii(const AsciiBlock& block, std::ptrdiff_t plain) { m_out = AppendAsciiBlock(block, plain, m_out); }
+    template <typename Scan>
+    void Ascii(const typename Scan::Block& block, std::ptrdiff_t plain)
+    {
+        m_out = Scan::Append(block, plain, m_out);
+    }
     void BmpCode(char16_t codePoint) { m_out = gb18030::AppendBmpCode(codePoint, m_out); }
     void FourByteCode(char32_t scalarValue) { m_out = gb18030::AppendFourByteCode(scalarValue, m_out); }
 
@@ -170,7 +207,11 @@ class ByteCounter {
 public:
     void Byte(char) { ++m_count; }
     void CrLf() { m_count += 2; }
-    void Ascii(const AsciiBlock&, std::ptrdiff_t plain) { m_count += static_cast<std::uint64_t>(plain); }
+    template <typename Scan>
+    void Ascii(const typename Scan::Block&, std::ptrdiff_t plain)
+    {
+        m_count += static_cast<std::uint64_t>(plain);
+    }
     void BmpCode(char16_t codePoint) { m_count += gb18030::HasTwoByteCode(codePoint) ? 2U : 4U; }
     void FourByteCode(char32_t) { m_count += 4; }
 
@@ -209,7 +250,7 @@ void EncodeCharacter(const char16_t*& in, const char16_t* end, Sink& sink)
         sink.Byte(kSubstitute);
 }
 
-template <typename Sink>
+template <typename Scan, typename Sink>
 void EncodeText(std::u16string_view sText, Sink& sink)
 {
     const char16_t* in = sText.data();
@@ -218,16 +259,16 @@ void EncodeText(std::u16string_view sText, Sink& sink)
         // Runs of plain ASCII go a block at a time, with no look-up; a block
         // cut short by a break or other character gives the plain units it
         // opens with.
-        while (end - in >= kUnitsPerBlock) {
-            const AsciiBlock block = LoadBlock(in);
-            if (block.plain == kAllPlain) {
-                sink.Ascii(block, kUnitsPerBlock);
-                in += kUnitsPerBlock;
+        while (end - in >= Scan::kUnitsPerBlock) {
+            const typename Scan::Block block = Scan::Load(in);
+            if (Scan::AllPlain(block)) {
+                sink.template Ascii<Scan>(block, Scan::kUnitsPerBlock);
+                in += Scan::kUnitsPerBlock;
                 continue;
             }
-            const std::ptrdiff_t plain = PlainPrefix(block.plain);
+            const std::ptrdiff_t plain = Scan::PlainPrefix(block);
             if (plain != 0) {
-                sink.Ascii(block, plain);
+                sink.template Ascii<Scan>(block, plain);
                 in += plain;
             }
             break;
@@ -242,24 +283,82 @@ void EncodeText(std::u16string_view sText, Sink& sink)
     }
 }
 
+template <typename Scan>
+std::uint64_t CountBytes(std::u16string_view sText)
+{
+    ByteCounter counter;
+    EncodeText<Scan>(sText, counter);
+    return counter.Count();
+}
+
+template <typename Scan>
+const char* WriteBytes(std::u16string_view sText, char* out)
+{
+    ByteWriter writer(out);
+    EncodeText<Scan>(sText, writer);
+    return writer.End();
+}
+
+#if defined(ZENTAVO_TEXT_SSE2_IF_PRESENT)
+
+// Compiled for SSE2 with everything they call inlined into them, so that the
+// scan's loop is SSE2 code in them alone.
+[[gnu::target("sse2"), gnu::flatten]] std::uint64_t CountBytesSse2(std::u16string_view sText)
+{
+    return CountBytes<Sse2Scan>(sText);
+}
+
+[[gnu::target("sse2"), gnu::flatten]] const char* WriteBytesSse2(std::u16string_view sText, char* out)
+{
+    return WriteBytes<Sse2Scan>(sText, out);
+}
+
+// Asked once: the answer cannot change while the process runs.
+[[nodiscard]] bool TakesSse2()
+{
+    static const bool present = ProcessorHasSse2();
+    return present;
+}
+
+#endif
+
 }  // namespace
 
-int AsciiScanUnits() { return static_cast<int>(kUnitsPerBlock); }
+int AsciiScanUnits()
+{
+#if defined(ZENTAVO_TEXT_SSE2_IF_PRESENT)
+    return static_cast<int>(TakesSse2() ? Sse2Scan::kUnitsPerBlock : PortableScan::kUnitsPerBlock);
+#elif ZENTAVO_TEXT_SSE2
+    return static_cast<int>(Sse2Scan::kUnitsPerBlock);
+#else
+    return static_cast<int>(PortableScan::kUnitsPerBlock);
+#endif
+}
 
 std::uint64_t MessageBytesLength(std::u16string_view sText)
 {
-    ByteCounter counter;
-    EncodeText(sText, counter);
-    return counter.Count();
+#if defined(ZENTAVO_TEXT_SSE2_IF_PRESENT)
+    return TakesSse2() ? CountBytesSse2(sText) : CountBytes<PortableScan>(sText);
+#elif ZENTAVO_TEXT_SSE2
+    return CountBytes<Sse2Scan>(sText);
+#else
+    return CountBytes<PortableScan>(sText);
+#endif
 }
 
 void WriteMessageBytes(std::u16string_view sText, std::span<char> out)
 {
-    ByteWriter writer(out.data());
-    EncodeText(sText, writer);
+#if defined(ZENTAVO_TEXT_SSE2_IF_PRESENT)
+    const char* const end =
+        TakesSse2() ? WriteBytesSse2(sText, out.data()) : WriteBytes<PortableScan>(sText, out.data());
+#elif ZENTAVO_TEXT_SSE2
+    const char* const end = WriteBytes<Sse2Scan>(sText, out.data());
+#else
+    const char* const end = WriteBytes<PortableScan>(sText, out.data());
+#endif
     // A caller that gave the wrong size has already had its memory overrun;
     // stop before anything reads what was written.
-    if (writer.End() != out.data() + out.size())
+    if (end != out.data() + out.size())
         std::abort();
 }
 

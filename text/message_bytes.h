@@ -26,8 +26,9 @@ namespace zentavo {
 // straight to where they are read next.
 void WriteMessageBytes(std::u16string_view sText, std::span<char> out);
 
-// How many UTF-16 units this build scans at a time for runs of plain ASCII:
-// 16 with SSE2 on x86-64, 4 on the portable path that other hosts take.
+// How many UTF-16 units this process scans at a time for runs of plain ASCII:
+// 16 with SSE2 (x86-64, and 32-bit x86 where the processor has SSE2), 4 on the
+// portable path that other hosts take.
 [[nodiscard]] int AsciiScanUnits();
 
 }  // namespace zentavo

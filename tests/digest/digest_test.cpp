@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -148,6 +149,80 @@ TEST(DigestRounds, StepsAgreeWithUnsignedArithmetic)
         }
     }
 }
+
+// The rounds hand the chaining Words on with bit 31 of each new sum not yet
+// settled: 16 steps of each round in a row, each Word's value checked after
+// every step against the same steps in unsigned arithmetic, from Words that
+// start at the edges of bit 30 and bit 31 as well as random ones.
+TEST(DigestRounds, ChainedStepsAgreeWithUnsignedArithmetic)
+{
+    using Function = std::uint32_t (*)(std::uint32_t, std::uint32_t, std::uint32_t);
+    const Function functions[] = {
+        [](std::uint32_t b, std::uint32_t c, std::uint32_t d) { return (b & c) | (~b & d); },
+        [](std::uint32_t b, std::uint32_t c, std::uint32_t d) { return (b & d) | (c & ~d); },
+        [](std::uint32_t b, std::uint32_t c, std::uint32_t d) { return b ^ c ^ d; },
+        [](std::uint32_t b, std::uint32_t c, std::uint32_t d) { return c ^ (b | ~d); },
+    };
+    using ChainStep = void (*)(ChainWord&, const ChainWord&, const ChainWord&, const ChainWord&, StepInput, int);
+    const ChainStep steps[] = {Step<Round::F>, Step<Round::G>, Step<Round::H>, Step<Round::I>};
+    using Prepare = StepInput (*)(Word, Word);
+    const Prepare prepare[] = {
+        [](Word x, Word t) { return PrepareStepInput(x, PrepareConstant<Round::F>(t)); },
+        [](Word x, Word t) { return PrepareStepInput(x, PrepareConstant<Round::G>(t)); },
+        [](Word x, Word t) { return PrepareStepInput(x, PrepareConstant<Round::H>(t)); },
+        [](Word x, Word t) { return PrepareStepInput(x, PrepareConstant<Round::I>(t)); },
+    };
+    const std::uint32_t edges[] = {0x00000000, 0x00000001, 0x3FFFFFFF, 0x40000000, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+    std::mt19937 random(1321);
+    std::uniform_int_distribution<std::uint32_t> anyBits;
+    auto someWord = [&](int trial) { return trial % 2 == 0 ? edges[anyBits(random) % 7] : anyBits(random); };
+    for (std::size_t round = 0; round < 4; ++round) {
+        for (int trial = 0; trial < 3000; ++trial) {
+            std::array<std::uint32_t, 4> expected{};
+            std::array<ChainWord, 4> words = {ChainWord::Of(0), ChainWord::Of(0), ChainWord::Of(0), ChainWord::Of(0)};
+            for (std::size_t i = 0; i < 4; ++i) {
+                expected[i] = someWord(trial);
+                words[i] = ChainWord::Of(static_cast<Word>(expected[i]));
+            }
+            for (std::size_t j = 0; j < 16; ++j) {
+                // Step j updates a, d, c, b in turn; the others follow in a, b, c, d order.
+                const std::size_t first = (4 - j % 4) % 4;
+                const std::size_t b = (first + 1) % 4, c = (first + 2) % 4, d = (first + 3) % 4;
+                const std::uint32_t x = someWord(trial + static_cast<int>(j)), t = anyBits(random);
+                const int shift = 4 + static_cast<int>(anyBits(random) % 20);
+                const std::uint32_t sum =
+                    expected[first] + functions[round](expected[b], expected[c], expected[d]) + x + t;
+                expected[first] = expected[b] + ((sum << shift) | (sum >> (32 - shift)));
+                steps[round](words[first], words[b], words[c], words[d],
+                             prepare[round](static_cast<Word>(x), static_cast<Word>(t)), shift);
+                for (std::size_t i = 0; i < 4; ++i) {
+                    ASSERT_EQ(static_cast<std::uint32_t>(words[i].Value()), expected[i])
+                        << "round " << round + 1 << ", step " << j << ", Word " << i;
+                    ASSERT_EQ(words[i].low, words[i].Value() & kLow31Bits);
+                }
+            }
+        }
+    }
+}
+
+// A step works in constant evaluation too, where the Words it prepares ahead
+// are not pinned: one step of each round against unsigned arithmetic.
+constexpr bool StepsAgreeAtCompileTime()
+{
+    const std::uint32_t b = 0xEFCDAB89, c = 0x98BADCFE, d = 0x10325476, x = 0x80636261, t = 0xD76AA478;
+    const std::uint32_t functions[] = {(b & c) | (~b & d), (b & d) | (c & ~d), b ^ c ^ d, c ^ (b | ~d)};
+    void (*const steps[])(Word&, Word, Word, Word, Word, int, Word) = {FF, GG, HH, II};
+    for (std::size_t round = 0; round < 4; ++round) {
+        const std::uint32_t a = 0x67452301, sum = a + functions[round] + x + t;
+        Word word = static_cast<Word>(a);
+        steps[round](word, static_cast<Word>(b), static_cast<Word>(c), static_cast<Word>(d), static_cast<Word>(x), 7,
+                     static_cast<Word>(t));
+        if (static_cast<std::uint32_t>(word) != b + ((sum << 7) | (sum >> 25)))
+            return false;
+    }
+    return true;
+}
+static_assert(StepsAgreeAtCompileTime());
 
 TEST(DigestRounds, HexTextIsTwoUpperCaseDigitsAByteLowestFirst)
 {

@@ -26,9 +26,8 @@ std::vector<std::uint32_t> ReferenceTail(std::size_t length, std::span<const uns
 {
     const std::size_t words = ((length + 8) / 64 + 1) * 16;
     std::vector<std::uint32_t> tail(words - length / 4, 0);
-    for (std::size_t k = 0; k < lastBytes.size(); ++k) {
+    for (std::size_t k = 0; k < lastBytes.size(); ++k)
         tail[0] |= std::uint32_t{lastBytes[k]} << (k * 8);
-    }
     tail[0] |= std::uint32_t{0x80} << (length % 4 * 8);
     const std::uint64_t bitCount = std::uint64_t{length} * 8;
     tail[tail.size() - 2] = static_cast<std::uint32_t>(bitCount);

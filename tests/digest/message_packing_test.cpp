@@ -49,9 +49,8 @@ std::vector<std::uint32_t> ReferencePacking(const std::string& message)
 {
     const std::size_t length = message.size();
     std::vector<std::uint32_t> words(((length + 8) / 64 + 1) * 16, 0);
-    for (std::size_t k = 0; k < length; ++k) {
+    for (std::size_t k = 0; k < length; ++k)
         words[k / 4] |= std::uint32_t{static_cast<unsigned char>(message[k])} << (k % 4 * 8);
-    }
     words[length / 4] |= std::uint32_t{0x80} << (length % 4 * 8);
     const std::uint64_t bitCount = std::uint64_t{length} * 8;
     words[words.size() - 2] = static_cast<std::uint32_t>(bitCount);

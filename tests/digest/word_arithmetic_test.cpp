@@ -164,6 +164,49 @@ TEST(WordArithmetic, ThreeWordSumAgreesWithUnsignedAddition)
     }
 }
 
+// LowSum against unsigned addition: bits 0 to 30 of the sum, and bit 31 set
+// exactly when the low 31 bits of x and y add up to less than 2^31.
+void ExpectLowSum(std::uint32_t x, std::uint32_t y)
+{
+    const std::uint32_t lowSum = Bits(LowSum(FromBits(x), FromBits(y)));
+    const std::uint32_t low = (x & 0x7FFFFFFF) + (y & 0x7FFFFFFF);
+    ASSERT_EQ(lowSum & 0x7FFFFFFF, (x + y) & 0x7FFFFFFF) << std::hex << x << " + " << y;
+    ASSERT_EQ(lowSum >> 31, low < 0x80000000 ? 1U : 0U) << std::hex << x << " + " << y;
+}
+
+// The patterns where bit 30, bit 31 and the carries between them change.
+constexpr std::uint32_t kPatternWords[] = {0x00000000, 0x00000001, 0x3FFFFFFF, 0x40000000,
+                                           0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+
+TEST(WordArithmetic, LowSumKeepsTheLowBitsAndTellsTheCarry)
+{
+    for (const std::uint32_t x : kPatternWords) {
+        for (const std::uint32_t y : kPatternWords)
+            ExpectLowSum(x, y);
+    }
+    for (const std::uint32_t x : kEdgeWords) {
+        for (const std::uint32_t y : kEdgeWords)
+            ExpectLowSum(x, y);
+    }
+    std::mt19937 random(2828);
+    std::uniform_int_distribution<std::uint32_t> anyBits;
+    for (int i = 0; i < (1 << 20) && !HasFatalFailure(); ++i)
+        ExpectLowSum(anyBits(random), anyBits(random));
+}
+
+TEST(WordArithmetic, PinnedGivesTheValueItTakes)
+{
+    for (const std::uint32_t x : kPatternWords) {
+        EXPECT_EQ(Bits(Pinned(FromBits(x))), x);
+    }
+    std::mt19937 random(5);
+    std::uniform_int_distribution<std::uint32_t> anyBits;
+    for (int i = 0; i < 1000; ++i) {
+        const std::uint32_t x = anyBits(random);
+        ASSERT_EQ(Bits(Pinned(FromBits(x))), x);
+    }
+}
+
 template <typename Operation>
 void ExpectOverflow(Operation operation)
 {
@@ -189,6 +232,8 @@ TEST(WordArithmetic, CountsOutsideTheWordFailWithOverflow)
 
 // The operations are usable in constant expressions.
 static_assert(AddWords(0x7FFFFFFF, 1) == std::numeric_limits<Word>::min());
+static_assert(LowSum(0x7FFFFFFF, 1) == 0 && LowSum(0, 0) == std::numeric_limits<Word>::min());
+static_assert(Pinned(WordOf(0x80000000)) == std::numeric_limits<Word>::min());
 static_assert(RotateLeft(WordOf(0x80000000), 1) == 1);
 static_assert(AddWords(0x7FFFFFFF, 0x7FFFFFFF, 2) == 0);
 

@@ -20,7 +20,9 @@ WINDOWS7_IMPORTS = {
         "GetStartupInfoW", "GetSystemTimeAsFileTime", "GetThreadContext", "GetThreadPriority",
         "GetTickCount64",  # Windows Vista
         "GlobalLock", "GlobalSize", "GlobalUnlock", "InitializeCriticalSection",
-        "IsDBCSLeadByteEx", "IsDebuggerPresent", "LeaveCriticalSection", "LoadLibraryA",
+        "IsDBCSLeadByteEx", "IsDebuggerPresent",
+        "IsProcessorFeaturePresent",  # Windows 2000; the text rule asks it for SSE2
+        "LeaveCriticalSection", "LoadLibraryA",
         "LoadLibraryExW",  # Windows XP; LOAD_LIBRARY_SEARCH_SYSTEM32 needs KB2533623 on 7
         "LoadLibraryW", "LoadResource", "LocalLock", "LocalUnlock", "LockResource", "MulDiv",
         "MultiByteToWideChar", "OpenProcess", "OutputDebugStringA", "RaiseException",

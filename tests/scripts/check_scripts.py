@@ -7,6 +7,7 @@ a figure: timings are the machine's.
 Usage: check_scripts.py startup ZENTAVO_EXE WORK_DIR     bench/win32_startup.py, one run
        check_scripts.py wine_timing WORK_DIR             scripts/wine_timing.sh 1 1
        check_scripts.py compare_compilers WORK_DIR       scripts/compare_compilers.sh 1
+       check_scripts.py digest_mca WORK_DIR              scripts/digest_mca.sh 2
        check_scripts.py run WM_PROTOCOL_TOOL WORK_DIR    scripts/run.sh, closed from outside
        check_scripts.py check_format WORK_DIR            scripts/check_format.sh in a copy of the tree
        check_scripts.py screenshots RELEASE_TREE ZENTAVO_EXE|- WORK_DIR
@@ -164,6 +165,15 @@ def check_compare_compilers(work):
             fail("callgrind counted no instruction of %s's build" % compiler)
 
 
+def check_digest_mca(work):
+    env = dict(os.environ, ZENTAVO_BUILD_DIR=work)
+    said = run_script(["scripts/digest_mca.sh", "2"], work, env)
+    rows = [match_lines(r"%s +(\d+) +\d+\.\d +(\d+\.\d) +\d+\.\d\d$" % cpu, said, 1)[0] for cpu in ["znver3", "skylake"]]
+    # Both models read the same loop: at least one instruction a step of the 64.
+    if rows[0].group(1) != rows[1].group(1) or int(rows[0].group(1)) < 64:
+        fail("the models were given loops of %s and %s instructions" % (rows[0].group(1), rows[1].group(1)))
+
+
 def check_run(wm_tool, work):
     """Builds and starts the program as a newcomer's first command does, waits
     for its window on a display of its own, closes it as a window manager
@@ -295,6 +305,7 @@ BENCHMARK_ROW = r"\| \S+ \| \d+(\.\d+)? (ns|µs|ms|s) \|.*\|$"
 NOTES_SHAPES = {
     "engine": [BENCHMARK_ROW, r"\| DigestText/64MiB \| .* MB/s \|"],
     "instructions": [r"[\d,]+ instructions for 1 MiB: \d+\.\d million a MiB\.$"],
+    "mca": [r"znver3 +\d+ +\d+\.\d +\d+\.\d +\d+\.\d\d$", r"skylake +\d+ +\d+\.\d +\d+\.\d +\d+\.\d\d$"],
     "compilers": [r"g\+\+ +\d+\.\d million instructions per MiB digested$",
                   r"clang\+\+-16 +\d+\.\d million instructions per MiB digested$"],
     "wine": [r"native x86-64, g\+\+: +1 MiB  \d+\.\d MB/s  \(median of 1\)  [0-9a-f]{32}$",
@@ -372,8 +383,8 @@ def check_performance_notes(section, tree, work):
 
 def main():
     cases = {"startup": (check_startup, 2), "wine_timing": (check_wine_timing, 1),
-             "compare_compilers": (check_compare_compilers, 1), "run": (check_run, 2),
-             "check_format": (check_format, 1), "screenshots": (check_screenshots, 3),
+             "compare_compilers": (check_compare_compilers, 1), "digest_mca": (check_digest_mca, 1),
+             "run": (check_run, 2), "check_format": (check_format, 1), "screenshots": (check_screenshots, 3),
              "performance_notes": (check_performance_notes, 3)}
     if len(sys.argv) < 2 or sys.argv[1] not in cases or len(sys.argv) != 2 + cases[sys.argv[1]][1]:
         sys.exit(__doc__.split("\n\n")[1])

@@ -15,7 +15,7 @@ enum class CharacterKind { LineBreak, LoneSurrogate, ScalarValue };
 
 struct Character {
     CharacterKind kind;
-    char32_t scalarValue;  // for kScalarValue only
+    char32_t scalarValue;  // for ScalarValue only
 };
 
 [[nodiscard]] inline std::string Code(char32_t scalarValue)

@@ -152,10 +152,6 @@ TEST(MessageBytes, GivesEveryScalarValueACodeOfItsOwn)
     }
 }
 
-// This build scans ASCII on the path it is meant to: SSE2 on x86-64, and the
-// portable path elsewhere and in the tests' portable twin.
-TEST(MessageBytes, ScansAsciiOnThePathOfThisBuild) { EXPECT_EQ(AsciiScanUnits(), ZENTAVO_EXPECTED_SCAN_UNITS); }
-
 // Characters that take each way through the scan: breaks of every spelling,
 // two- and four-byte codes, pairs and lone surrogates, NUL, and units on
 // either side of where a unit narrowed to a byte saturates (0xFF and 0x100,
