@@ -1,8 +1,10 @@
 // DigestText against OpenSSL's MD5 on the same buffers: bytes per second of
-// each, then the ratio ours / OpenSSL per size, and the heap a digest needs
-// beyond its message.
+// each, then the ratio ours / OpenSSL per size, the share of DigestText's time
+// that packing the message into its Words takes (OpenSSL reads the bytes where
+// they are), and the heap a digest needs beyond its message.
 
 #include "digest/digest.h"
+#include "digest/message_packing.h"
 #include "tests/support/heap_hooks.h"
 
 #include <benchmark/benchmark.h>
@@ -64,6 +66,15 @@ void BM_DigestText(benchmark::State& state, std::size_t bytes)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
 }
 
+// The padded message alone, as DigestText builds it before its first block.
+void BM_PackMessage(benchmark::State& state, std::size_t bytes)
+{
+    const std::string& message = Buffer(bytes);
+    for ([[maybe_unused]] auto _ : state)
+        benchmark::DoNotOptimize(zentavo::PackMessage(message));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+}
+
 void BM_OpenSslMd5(benchmark::State& state, std::size_t bytes)
 {
     const std::string& message = Buffer(bytes);
@@ -110,16 +121,22 @@ public:
         for (const Size& size : kSizes) {
             const auto ours = m_rates.find(std::string("DigestText/") + size.name);
             const auto theirs = m_rates.find(std::string("OpenSslMd5/") + size.name);
+            const auto packing = m_rates.find(std::string("PackMessage/") + size.name);
             if (ours == m_rates.end() || theirs == m_rates.end())
                 continue;
             if (!header) {
-                std::printf("\nDigestText / OpenSSL MD5 (MB = 10^6 bytes; extra heap: peak heap of one\n"
-                            "digest beyond its message, per message byte)\n");
-                std::printf("%-8s %15s %15s %8s %12s\n", "size", "DigestText", "OpenSSL MD5", "ratio", "extra heap");
+                std::printf("\nDigestText / OpenSSL MD5 (MB = 10^6 bytes; packing: the share of DigestText's\n"
+                            "time that packing the message takes; extra heap: peak heap of one digest\n"
+                            "beyond its message, per message byte)\n");
+                std::printf("%-8s %15s %15s %8s %8s %12s\n", "size", "DigestText", "OpenSSL MD5", "ratio", "packing",
+                            "extra heap");
                 header = true;
             }
-            std::printf("%-8s %10.1f MB/s %10.1f MB/s %7.3fx %11.3fx\n", size.name, ours->second / 1e6,
-                        theirs->second / 1e6, ours->second / theirs->second, ExtraHeapPerByte(size.bytes));
+            // Rates in bytes per second, so the share of the time is the inverse ratio.
+            const double packingShare = packing == m_rates.end() ? 0 : ours->second / packing->second;
+            std::printf("%-8s %10.1f MB/s %10.1f MB/s %7.3fx %6.1f %% %11.3fx\n", size.name, ours->second / 1e6,
+                        theirs->second / 1e6, ours->second / theirs->second, 100 * packingShare,
+                        ExtraHeapPerByte(size.bytes));
         }
     }
 
@@ -135,6 +152,7 @@ int main(int argc, char** argv)
     for (const Size& size : kSizes) {
         benchmark::RegisterBenchmark((std::string("DigestText/") + size.name).c_str(), BM_DigestText, size.bytes);
         benchmark::RegisterBenchmark((std::string("OpenSslMd5/") + size.name).c_str(), BM_OpenSslMd5, size.bytes);
+        benchmark::RegisterBenchmark((std::string("PackMessage/") + size.name).c_str(), BM_PackMessage, size.bytes);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
