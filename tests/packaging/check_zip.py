@@ -6,9 +6,9 @@ Usage: check_zip.py CPACK BUILD_DIR WORK_DIR PROGRAM.exe DISPLAY_VERSION SOURCE_
 """
 
 import hashlib
-import importlib.util
 import os
 import re
+import runpy
 import subprocess
 import sys
 import time
@@ -180,12 +180,11 @@ class WindowsZip(unittest.TestCase):
                             re.finditer(r"（[0-9A-F ]+ 与 [0-9A-F ]+）", line)}, "the swapped codes of U+%04X" % c)
 
         # The 2022 edition's changes, as the generator of Zentavo's own table patches them in.
-        spec = importlib.util.spec_from_file_location("generator", SOURCE / "scripts" / "generate_gb18030_table.py")
-        generator = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(generator)
+        # The generator's module globals, read without running its main.
+        changes = runpy.run_path(str(SOURCE / "scripts" / "generate_gb18030_table.py"))["EDITION_2022_CHANGES"]
         named, _ = code_points("2005 版与 2022 版")
-        self.assertEqual(named, set(generator.EDITION_2022_CHANGES))
-        for c, (before, after) in generator.EDITION_2022_CHANGES.items():
+        self.assertEqual(named, set(changes))
+        for c, (before, after) in changes.items():
             self.assertEqual(icu[everything.index(c)].hex().upper(), before)
 
 
