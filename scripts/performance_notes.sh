@@ -366,34 +366,34 @@ start_display() {
     export DISPLAY=:$(head -n 1 "$number_file")
 }
 
-section_win32_convert() {
-    local prefix=$work/prefix repetitions=5
-    $short && repetitions=1
+# A Windows benchmark's section: PROGRAM of the Windows tree under wine on this run's own Xvfb,
+# with its arguments, the wineserver ended after it whether or not it passed; its tables as
+# the benchmark printed them.
+run_wine_benchmark() {
+    local section=$1 program=$2 prefix=$work/prefix
+    shift 2
     [ -n "$display_pid" ] || start_display
     environment=()
-    command=(tests/wine/run.sh "$prefix" "$windows/bench/win32_convert_bench.exe" "$repetitions")
+    command=(tests/wine/run.sh "$prefix" "$windows/bench/$program" "$@")
     local status=0
-    (run_command win32_convert) || status=$?
+    (run_command "$section") || status=$?
     (source tests/wine/env.sh && wine_environment "$prefix" && wineserver -k) 2>/dev/null || true
     [ "$status" -eq 0 ] || exit "$status"
     echo "On an Xvfb display of the script's own; the tables as the benchmark printed them."
     echo
-    tr -d '\r' <"$work/win32_convert.out"
+    tr -d '\r' <"$work/$section.out"
+}
+
+section_win32_convert() {
+    local repetitions=5
+    $short && repetitions=1
+    run_wine_benchmark win32_convert win32_convert_bench.exe "$repetitions"
 }
 
 section_win32_line_paste() {
-    local prefix=$work/prefix arguments=(--candidates --at-once-up-to 256 16 64 256 1024 4096)
+    local arguments=(--candidates --at-once-up-to 256 16 64 256 1024 4096)
     $short && arguments=(--at-once-up-to 16 16)
-    [ -n "$display_pid" ] || start_display
-    environment=()
-    command=(tests/wine/run.sh "$prefix" "$windows/bench/win32_line_paste_bench.exe" "${arguments[@]}")
-    local status=0
-    (run_command win32_line_paste) || status=$?
-    (source tests/wine/env.sh && wine_environment "$prefix" && wineserver -k) 2>/dev/null || true
-    [ "$status" -eq 0 ] || exit "$status"
-    echo "On an Xvfb display of the script's own; the tables as the benchmark printed them."
-    echo
-    tr -d '\r' <"$work/win32_line_paste.out"
+    run_wine_benchmark win32_line_paste win32_line_paste_bench.exe "${arguments[@]}"
 }
 
 section_startup() {
