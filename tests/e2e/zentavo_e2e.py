@@ -631,6 +631,18 @@ def case_screenshot(session):
         check(ink == 0, "%s: %d dark pixels in a box that should be empty" % (name, ink))
 
 
+def convert_with_orca(session, text, said):
+    """Tab from the input box, which holds `text`, to 转换 and Space on it;
+    how many things Orca has said once it has spoken the digest."""
+    session.key("Tab")
+    said = session.wait_spoken(lambda s: s.startswith(NAMES["Command1"]), "the button Tab moves to", said)
+    session.key("space")
+    spoken = NAMES["Text2"] + " " + expected_digest(text)
+    said = session.wait_spoken(lambda s: spoken in s, repr(spoken), said)
+    print("  Orca said %r" % session.spoken()[said - 1])
+    return said
+
+
 def case_screen_reader(session):
     """Orca, the screen reader, speaks the digest as soon as 转换 makes it, while
     the focus stays on the button, and nothing when the input box is empty."""
@@ -644,22 +656,11 @@ def case_screen_reader(session):
           "the window is not a frame named Zentavo on the accessibility bus: %r" % windows)
     renamed = session.listen_accessible("object:property-change:accessible-name")
 
-    def convert(text, said):
-        """Tab from the input box, which holds `text`, to 转换 and Space on it;
-        how many things Orca has said once it has spoken the digest."""
-        session.key("Tab")
-        said = session.wait_spoken(lambda s: s.startswith(NAMES["Command1"]), "the button Tab moves to", said)
-        session.key("space")
-        spoken = NAMES["Text2"] + " " + expected_digest(text)
-        said = session.wait_spoken(lambda s: spoken in s, repr(spoken), said)
-        print("  Orca said %r" % session.spoken()[said - 1])
-        return said
-
     def renamed_notification():
         return [e["value"] for e in renamed() if e["role"] == "notification"]
 
     session.type("abc")
-    said = convert("abc", said)
+    said = convert_with_orca(session, "abc", said)
     # The listener reads the new name as it hears of it, before the next one.
     wait_for(lambda: renamed_notification(),
              lambda: "the notification to be renamed; names changed: %r" % renamed())
@@ -669,7 +670,7 @@ def case_screen_reader(session):
     said = session.wait_spoken(lambda s: NAMES["Text1"] in s, "the input box Shift+Tab moves back to", said)
     session.key("End")
     session.type("d")
-    said = convert("abcd", said)
+    said = convert_with_orca(session, "abcd", said)
     # Each digest renamed the notification, which is how a screen reader that
     # keeps names learns the new one.
     notices = [NAMES["Text2"] + " " + expected_digest(text) for text in ("abc", "abcd")]
@@ -731,12 +732,7 @@ def case_screen_reader_huge_paste(session):
     wait_for(lambda: any(typed.items() <= change.items() for change in text_changes()),
              "the listener to hear a character typed after the paste")
 
-    session.key("Tab")
-    said = session.wait_spoken(lambda s: s.startswith(NAMES["Command1"]), "the button Tab moves to", said)
-    session.key("space")
-    spoken = NAMES["Text2"] + " " + expected_digest(text)
-    said = session.wait_spoken(lambda s: spoken in s, repr(spoken), said)
-    print("  Orca said %r" % session.spoken()[said - 1])
+    convert_with_orca(session, text, said)
 
 
 # Least contrast of any text with what is drawn behind it: WCAG 2.1, level AA.
