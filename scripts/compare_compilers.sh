@@ -32,8 +32,9 @@ rm -f "$out"/run-*.json
 for round in $(seq "$rounds"); do
     for compiler in "${compilers[@]}"; do
         echo "round $round of $rounds: $compiler" >&2
+        # The two digests alone: packing's own timing is not compared.
         "$out/$compiler/bench/digest_bench" --benchmark_repetitions=3 \
-            --benchmark_report_aggregates_only=true \
+            --benchmark_filter='^(DigestText|OpenSslMd5)/' --benchmark_report_aggregates_only=true \
             --benchmark_out="$out/run-$round-$compiler.json" --benchmark_out_format=json >/dev/null
     done
 done
