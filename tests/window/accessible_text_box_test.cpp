@@ -76,6 +76,8 @@ TEST_F(AccessibleTextBoxTest, ReadsThePlacesOfTheTextAcrossSoftBreaks)
         {4, QAccessible::CharBoundary, "e", 4, 5},
         {5, QAccessible::CharBoundary, "f", 5, 6},
         {13, QAccessible::CharBoundary, "m", 13, 14},
+        // A line of the box ends where it is drawn to end, at a soft break too.
+        {14, QAccessible::LineBoundary, "mnop", 13, 17},
         {2, QAccessible::ParagraphBoundary, "abcdefgh", 0, 8},
         {13, QAccessible::ParagraphBoundary, "ijklmnopq", 9, 18},
         {3, QAccessible::NoBoundary, "abcdefgh\nijklmnopq", 0, 18},

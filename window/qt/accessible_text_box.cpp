@@ -134,16 +134,19 @@ std::pair<int, int> AccessibleTextBox::Boundaries(int offset, QAccessible::TextB
     QTextCursor cursor(Box().document());
     cursor.setPosition(Box().DocumentPosition(std::clamp(offset, 0, length)));
     const auto placeOf = [this](const QTextCursor& at) { return Box().TextOffset(at.position()); };
+    // From where the first move takes the cursor to where the second does.
+    const auto spanOf = [&](QTextCursor::MoveOperation toStart, QTextCursor::MoveOperation toEnd) {
+        cursor.movePosition(toStart);
+        const int start = placeOf(cursor);
+        cursor.movePosition(toEnd);
+        return std::pair{start, placeOf(cursor)};
+    };
     switch (boundaryType) {
     case QAccessible::CharBoundary:
         cursor.movePosition(QTextCursor::NextCharacter);
         return {std::clamp(offset, 0, length), placeOf(cursor)};
-    case QAccessible::WordBoundary: {
-        cursor.movePosition(QTextCursor::StartOfWord);
-        const int start = placeOf(cursor);
-        cursor.movePosition(QTextCursor::EndOfWord);
-        return {start, placeOf(cursor)};
-    }
+    case QAccessible::WordBoundary:
+        return spanOf(QTextCursor::StartOfWord, QTextCursor::EndOfWord);
     case QAccessible::SentenceBoundary: {
         // Within the block, as Qt's own text boxes read sentences.
         const QTextBlock block = cursor.block();
@@ -158,12 +161,8 @@ std::pair<int, int> AccessibleTextBox::Boundaries(int offset, QAccessible::TextB
         return {Box().TextOffset(block.position() + static_cast<int>(start)),
                 Box().TextOffset(block.position() + static_cast<int>(end))};
     }
-    case QAccessible::LineBoundary: {
-        cursor.movePosition(QTextCursor::StartOfLine);
-        const int start = placeOf(cursor);
-        cursor.movePosition(QTextCursor::EndOfLine);
-        return {start, placeOf(cursor)};
-    }
+    case QAccessible::LineBoundary:
+        return spanOf(QTextCursor::StartOfLine, QTextCursor::EndOfLine);
     case QAccessible::ParagraphBoundary: {
         // A paragraph goes on across its soft breaks.
         QTextBlock first = cursor.block();
